@@ -1,0 +1,46 @@
+#include "platform/Clock.hpp"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace lumi {
+
+uint32_t TSystemClock::TickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void TSystemClock::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TTimeOfDay TSystemClock::LocalTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return TTimeOfDay{tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void TSimulatedClock::SetTimeOfDay(TTimeOfDay t) {
+  std::lock_guard<std::mutex> g(TimeLock);
+  Start = t;
+  StartTick = TickCount();
+}
+
+TTimeOfDay TSimulatedClock::LocalTime() {
+  std::lock_guard<std::mutex> g(TimeLock);
+  // The time of day runs on with the simulated tick count.
+  uint64_t secs = uint64_t(Start.Hour) * 3600 + uint64_t(Start.Minute) * 60 + uint64_t(Start.Second) +
+                  uint32_t(TickCount() - StartTick) / 1000;
+  secs %= 86400;
+  return TTimeOfDay{int(secs / 3600), int(secs / 60 % 60), int(secs % 60)};
+}
+
+namespace {
+TSystemClock gSystemClock;
+std::atomic<IClock*> gClock{&gSystemClock};
+}  // namespace
+
+IClock& Clock() { return *gClock.load(std::memory_order_acquire); }
+void SetClock(IClock* clock) { gClock.store(clock ? clock : &gSystemClock, std::memory_order_release); }
+
+}  // namespace lumi

@@ -1,0 +1,59 @@
+#pragma once
+// The one clock of the program. Nothing else reads the wall clock: tests and the headless
+// renderer install a simulated clock, the player installs the system clock.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace lumi {
+
+struct TTimeOfDay {
+  int Hour = 0;    // 0..23
+  int Minute = 0;  // 0..59
+  int Second = 0;  // 0..59
+};
+
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  // Milliseconds on a monotonic counter that wraps at 2^32.
+  virtual uint32_t TickCount() = 0;
+  virtual void Sleep(uint32_t ms) = 0;
+  virtual TTimeOfDay LocalTime() = 0;
+};
+
+class TSystemClock final : public IClock {
+ public:
+  uint32_t TickCount() override;
+  void Sleep(uint32_t ms) override;
+  TTimeOfDay LocalTime() override;
+};
+
+// Time moves only when Advance is called; Sleep advances it (a single-threaded caller that
+// sleeps sees the time it waited for). Safe to read from several threads.
+class TSimulatedClock final : public IClock {
+ public:
+  explicit TSimulatedClock(uint32_t startTick = 0, TTimeOfDay timeOfDay = {}) : Tick(startTick), Start(timeOfDay), StartTick(startTick) {}
+  uint32_t TickCount() override { return Tick.load(std::memory_order_acquire); }
+  void Sleep(uint32_t ms) override { Advance(ms); }
+  TTimeOfDay LocalTime() override;
+  void Advance(uint32_t ms) { Tick.fetch_add(ms, std::memory_order_acq_rel); }
+  void SetTick(uint32_t t) { Tick.store(t, std::memory_order_release); }
+  void SetTimeOfDay(TTimeOfDay t);
+
+ private:
+  std::atomic<uint32_t> Tick;
+  std::mutex TimeLock;
+  TTimeOfDay Start;
+  uint32_t StartTick = 0;
+};
+
+// The process-wide clock; the system clock unless another was installed.
+IClock& Clock();
+// Installs `clock` (not owned; nullptr restores the system clock). Install before any thread
+// that reads the clock starts.
+void SetClock(IClock* clock);
+
+inline uint32_t GetTickCount() { return Clock().TickCount(); }
+
+}  // namespace lumi

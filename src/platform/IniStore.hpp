@@ -1,0 +1,68 @@
+#pragma once
+// In-memory INI store with the rules every scene text and settings file follows:
+// lines are trimmed, ';' starts a comment line, section and key names match without regard to
+// case, the last occurrence of a section or key is the one read, booleans are integers
+// (any non-zero value is true, written "1"/"0"), a malformed value gives the default.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumi {
+
+class TIniStore {
+ public:
+  struct Entry {
+    std::string Key;
+    std::string Value;
+  };
+  struct Section {
+    std::string Name;
+    std::vector<Entry> Entries;
+  };
+
+  // Integers may also be written as 0x hex (the settings file allows it; scene texts do not).
+  explicit TIniStore(bool allowHex = false) : AllowHex(allowHex) {}
+
+  // Replaces the whole content by the parsed text (CR LF, LF or CR line ends).
+  void LoadFromText(std::string_view text);
+  // One section after another, "[Name]" then "Key=Value" lines, CR LF line ends,
+  // a blank line between sections.
+  std::string Text() const;
+  void Clear() { Sections.clear(); }
+
+  size_t SectionCount() const { return Sections.size(); }
+  bool SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+  std::string ReadString(std::string_view section, std::string_view key, const std::string& def) const;
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int64_t value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+
+  std::vector<Section> Sections;
+  bool AllowHex;
+
+ private:
+  const Section* FindSection(std::string_view name) const;
+  Section& SectionForWrite(std::string_view name);
+};
+
+// Integer text as the readers accept it: optional sign and decimal digits (or 0x hex when
+// allowed), nothing else, within 32 bits. Anything else yields no value.
+std::optional<int32_t> ParseIniInteger(std::string_view text, bool allowHex);
+
+bool SameTextAscii(std::string_view a, std::string_view b);
+std::string UpperAscii(std::string_view s);
+std::string TrimBlanks(std::string_view s);
+
+// Comma text: the list is joined by commas; an item holding a space, a comma or a double quote
+// is quoted with inner quotes doubled; an unquoted item ends at a comma or any character <= ' '.
+std::vector<std::string> SplitCommaText(std::string_view text);
+std::string JoinCommaText(const std::vector<std::string>& lines);
+
+}  // namespace lumi

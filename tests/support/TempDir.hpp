@@ -1,0 +1,24 @@
+#pragma once
+// A fresh folder under the system's temporary directory, removed with everything in it when
+// the test ends.
+#include <string>
+
+namespace lumi::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return Dir; }  // ends in '/'
+  std::string File(const std::string& name) const { return Dir + name; }
+
+ private:
+  std::string Dir;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+}  // namespace lumi::test
