@@ -1,0 +1,64 @@
+#pragma once
+// The loaded scene: background, region map with wave settings, weather, sound slots, objects.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "objects/uObject.hpp"
+#include "platform/TBitmap32.hpp"
+#include "scene/uCommonConst.hpp"
+
+namespace lumi {
+
+// The studio's build settings, kept and not acted on.
+class TExtraInfo {
+ public:
+  std::string ExeFileName;
+  bool ExeSound = false;
+  std::string ExeMusicFile;
+  bool ExeMusic = false;
+  std::string ScrFileName;
+  std::string ScrMusicFile;
+  bool ScrMusic = false;
+  bool ScrSound = false;
+};
+
+class TProject {
+ public:
+  TProject();
+  ~TProject();
+  TProject(const TProject&) = delete;
+  TProject& operator=(const TProject&) = delete;
+
+  TBitmap32 Background;
+  TBitmap32 WaveMap;
+  std::array<TWaveParam, 8> WaveParams{};
+  TWeatherParam Weather;
+  std::string Title;
+  std::string Description;
+  int32_t DesignWidth = 0;
+  int32_t DesignHeight = 0;
+  int32_t Speed = 100;
+  std::array<TSoundRec, 8> Sounds{};
+  TAnimObjects Objects;
+  TExtraInfo ExtraInfo;
+
+  // Replaces the whole model from a project file. Never throws: false on any failure, with the
+  // model left as far as the load got (an empty scene at worst) and the reason in LastError.
+  bool LoadFromFile(const std::string& path);
+  std::string LastError;
+
+  // Points sound slots and objects at the files unpacked into `folder` (ending in '/').
+  void RelocateMedia(const std::string& folder);
+  TWaveParam& GetWaveParam(int index) { return WaveParams[size_t(index)]; }
+  void SetSpeed(int32_t speed) { Speed = speed; }
+  // Index of the first free sound slot, 8 when all are used.
+  int32_t SoundCount() const;
+  void ReadBuildSettings(const std::string& text);
+
+ private:
+  void CreateParts();
+  void FreeParts();
+};
+
+}  // namespace lumi

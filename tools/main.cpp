@@ -1,0 +1,45 @@
+// lumiscape-tool: authoring and inspection of scenes (pack, inspect, unpack, render, demo).
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "ToolCommand.hpp"
+
+namespace lumi::tool {
+
+namespace {
+std::vector<TToolCommand>& Registry() {
+  static std::vector<TToolCommand> commands;
+  return commands;
+}
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out, "usage: lumiscape-tool <command> [arguments]\n\ncommands:\n");
+  for (const auto& c : Registry()) std::fprintf(out, "  %s %s\n", c.Name, c.Usage);
+}
+}  // namespace
+
+TToolCommandRegistrar::TToolCommandRegistrar(const TToolCommand& command) { Registry().push_back(command); }
+const std::vector<TToolCommand>& ToolCommands() { return Registry(); }
+
+}  // namespace lumi::tool
+
+int main(int argc, char** argv) {
+  using namespace lumi::tool;
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    PrintUsage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  for (const auto& c : ToolCommands()) {
+    if (std::strcmp(c.Name, argv[1]) != 0) continue;
+    try {
+      return c.Run(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "lumiscape-tool %s: %s\n", c.Name, e.what());
+      return 1;
+    }
+  }
+  std::fprintf(stderr, "lumiscape-tool: unknown command '%s'\n", argv[1]);
+  PrintUsage(stderr);
+  return 2;
+}
