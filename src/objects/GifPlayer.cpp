@@ -1,0 +1,288 @@
+#include "objects/GifPlayer.hpp"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Clock.hpp"
+
+namespace lumi {
+
+namespace {
+
+struct TMemReader {
+  const uint8_t* Data;
+  size_t Size;
+  size_t Pos;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* buf, int len) {
+  auto* r = static_cast<TMemReader*>(gif->UserData);
+  if (len <= 0) return 0;
+  size_t n = std::min(size_t(len), r->Size - r->Pos);
+  std::memcpy(buf, r->Data + r->Pos, n);
+  r->Pos += n;
+  return int(n);
+}
+
+std::vector<TColor32> CopyColors(const ColorMapObject* map) {
+  std::vector<TColor32> out;
+  if (!map || !map->Colors || map->ColorCount <= 0) return out;
+  out.reserve(size_t(map->ColorCount));
+  for (int i = 0; i < map->ColorCount; ++i)
+    out.push_back(Color32(255, map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
+  return out;
+}
+
+// Whole GIF frames kept in memory at most, summed over frames, so that a file of many large
+// frames cannot exhaust memory.
+constexpr int64_t kMaxTotalFramePixels = 4 * kMaxPicturePixels;
+
+bool Fail(std::string* error, const char* msg) {
+  if (error) *error = msg;
+  return false;
+}
+
+}  // namespace
+
+TColor32 TGifData::ColorOf(const TGifFrame& f, uint8_t index) const {
+  const std::vector<TColor32>& table = f.LocalColors.empty() ? GlobalColors : f.LocalColors;
+  return index < table.size() ? table[index] : Color32(255, 0, 0, 0);
+}
+
+bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* error) {
+  out = TGifData{};
+  TMemReader reader{data, size, 0};
+  int err = 0;
+  GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &err);
+  if (!gif) return Fail(error, "not a GIF file");
+  struct Closer {
+    GifFileType* g;
+    ~Closer() {
+      int e = 0;
+      DGifCloseFile(g, &e);
+    }
+  } closer{gif};
+
+  if (gif->SWidth <= 0 || gif->SHeight <= 0 || !PictureSizeAllowed(gif->SWidth, gif->SHeight))
+    return Fail(error, "GIF screen size out of range");
+  out.Width = gif->SWidth;
+  out.Height = gif->SHeight;
+  out.GlobalColors = CopyColors(gif->SColorMap);
+  out.BackgroundIndex = uint8_t(gif->SBackGroundColor);
+
+  TGifFrame pending;  // carries the last Graphic Control Extension to the next frame
+  int64_t totalPixels = 0;
+  GifRecordType type = UNDEFINED_RECORD_TYPE;
+  bool broken = false;
+  do {
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+      broken = true;
+      break;
+    }
+    if (type == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif) == GIF_ERROR) {
+        broken = true;
+        break;
+      }
+      const GifImageDesc& d = gif->Image;
+      if (d.Width <= 0 || d.Height <= 0 || !PictureSizeAllowed(d.Width, d.Height) ||
+          totalPixels + int64_t(d.Width) * d.Height > kMaxTotalFramePixels) {
+        broken = true;
+        break;
+      }
+      TGifFrame f = pending;
+      pending = TGifFrame{};
+      f.Left = d.Left;
+      f.Top = d.Top;
+      f.Width = d.Width;
+      f.Height = d.Height;
+      f.LocalColors = CopyColors(d.ColorMap);
+      f.Indices.assign(size_t(d.Width) * size_t(d.Height), 0);
+      bool ok = true;
+      if (d.Interlace) {
+        static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4 && ok; ++pass)
+          for (int y = kStart[pass]; y < d.Height && ok; y += kStep[pass])
+            ok = DGifGetLine(gif, f.Indices.data() + size_t(y) * size_t(d.Width), d.Width) == GIF_OK;
+      } else {
+        for (int y = 0; y < d.Height && ok; ++y)
+          ok = DGifGetLine(gif, f.Indices.data() + size_t(y) * size_t(d.Width), d.Width) == GIF_OK;
+      }
+      if (!ok) {
+        broken = true;
+        break;
+      }
+      totalPixels += int64_t(d.Width) * d.Height;
+      out.Frames.push_back(std::move(f));
+    } else if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* ext = nullptr;
+      if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) {
+        broken = true;
+        break;
+      }
+      bool netscape = false;
+      if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
+        pending.HasControl = true;
+        pending.ControlFlags = ext[1];
+        pending.Delay = uint16_t(ext[2] | (ext[3] << 8));
+        pending.TransparentIndex = ext[4];
+      } else if (code == APPLICATION_EXT_FUNC_CODE && ext && ext[0] == 11 &&
+                 (std::memcmp(ext + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(ext + 1, "ANIMEXTS1.0", 11) == 0)) {
+        netscape = true;
+      }
+      while (ext) {
+        if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
+          broken = true;
+          break;
+        }
+        if (netscape && ext && ext[0] >= 3 && ext[1] == 1) out.LoopCount = ext[2] | (ext[3] << 8);
+      }
+      if (broken) break;
+    }
+  } while (type != TERMINATE_RECORD_TYPE);
+
+  if (out.Frames.empty()) return Fail(error, broken ? "GIF data broken before the first frame" : "GIF without frames");
+  return true;
+}
+
+void DrawGifFrame(const TGifData& gif, size_t index, TBitmap32& target) {
+  if (index >= gif.Frames.size()) return;
+  const TGifFrame& f = gif.Frames[index];
+  const std::vector<TColor32>& table = f.LocalColors.empty() ? gif.GlobalColors : f.LocalColors;
+  const bool transparent = f.HasControl && f.TransparentFlag();
+  const int32_t x0 = std::max(0, f.Left), x1 = std::min(target.Width, f.Left + f.Width);
+  const int32_t y0 = std::max(0, f.Top), y1 = std::min(target.Height, f.Top + f.Height);
+  for (int32_t y = y0; y < y1; ++y) {
+    const uint8_t* src = f.Indices.data() + size_t(y - f.Top) * size_t(f.Width) + size_t(x0 - f.Left);
+    TColor32* dst = target.Row(y);
+    for (int32_t x = x0; x < x1; ++x, ++src) {
+      const uint8_t i = *src;
+      if (transparent && i == f.TransparentIndex) continue;
+      dst[x] = i < table.size() ? table[i] : Color32(255, 0, 0, 0);
+    }
+  }
+}
+
+int64_t GifFrameDelayMicros(const TGifFrame& f, int32_t speedPercent) {
+  if (speedPercent <= 0) return INT64_MAX;
+  int64_t units = f.HasControl ? f.Delay : 0;
+  if (units == 0) units = 10;
+  if (units < 3) units = 3;
+  return units * 12 * 1000 * 100 / speedPercent;
+}
+
+// ---- TGifTimer ----------------------------------------------------------------------------
+
+TGifTimer::TGifTimer(const TGifData& gif, int32_t speedPercent, uint32_t startTick)
+    : Start(startTick), LoopsLeft(gif.LoopCount == 0 ? -1 : std::max(gif.LoopCount, 0)) {
+  for (const auto& f : gif.Frames) DelayUs.push_back(GifFrameDelayMicros(f, speedPercent));
+  // One frame never changes; at 0 % the animation stands still.
+  Finished = DelayUs.size() < 2 || speedPercent <= 0;
+  if (!Finished) NextDueUs = DelayUs[0];
+}
+
+void TGifTimer::AdvanceTo(uint32_t now) {
+  if (Finished) return;
+  const int64_t elapsed = int64_t(uint32_t(now - Start)) * 1000;
+  while (!Finished && elapsed >= NextDueUs) {
+    if (Frame + 1 < DelayUs.size()) {
+      ++Frame;
+    } else if (LoopsLeft != 0) {
+      if (LoopsLeft > 0) --LoopsLeft;
+      Frame = 0;
+    } else {
+      Finished = true;  // played out: stays on the last frame
+      break;
+    }
+    ++StepCount;
+    NextDueUs += DelayUs[Frame];
+  }
+  // Keep the reference point recent so that the 32-bit tick difference never wraps.
+  if (NextDueUs > 1'000'000'000) {
+    Start += 1'000'000;
+    NextDueUs -= 1'000'000'000;
+  }
+}
+
+uint32_t TGifTimer::MillisUntilDue(uint32_t now) const {
+  const int64_t elapsed = int64_t(uint32_t(now - Start)) * 1000;
+  if (elapsed >= NextDueUs) return 0;
+  return uint32_t(std::min<int64_t>((NextDueUs - elapsed + 999) / 1000, 1'000'000));
+}
+
+// ---- TGifPlayer ---------------------------------------------------------------------------
+
+TGifPlayer::TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick, bool threaded)
+    : Timer(gif, speedPercent, startTick), FrameCount(gif.Frames.size()) {
+  if (threaded && !Timer.Done()) Worker = std::thread([this] { Run(); });
+}
+
+TGifPlayer::~TGifPlayer() { Stop(); }
+
+void TGifPlayer::Stop() {
+  {
+    std::lock_guard<std::mutex> g(Mutex);
+    Stopping = true;
+  }
+  Wake.notify_all();
+  if (Worker.joinable()) Worker.join();
+}
+
+void TGifPlayer::AdvanceTo(uint32_t now) {
+  Timer.AdvanceTo(now);
+  Due.store(Timer.Steps(), std::memory_order_release);
+}
+
+void TGifPlayer::Run() {
+  std::unique_lock<std::mutex> l(Mutex);
+  while (!Stopping) {
+    const uint32_t now = GetTickCount();
+    Timer.AdvanceTo(now);
+    Due.store(Timer.Steps(), std::memory_order_release);
+    if (Timer.Done()) return;
+    // Waits on the real clock but decides by the program clock; the cap keeps a paused or
+    // simulated clock from leaving the thread asleep for long.
+    const uint32_t wait = std::clamp<uint32_t>(Timer.MillisUntilDue(now), 1, 50);
+    Wake.wait_for(l, std::chrono::milliseconds(wait), [this] { return Stopping; });
+  }
+}
+
+void TGifPlayer::StepFrame(const TGifData& gif, TBitmap32& picture, TColor32 key) {
+  const TGifFrame& cur = gif.Frames[Current];
+  const int32_t x0 = std::max(0, cur.Left), x1 = std::min(picture.Width, cur.Left + cur.Width);
+  const int32_t y0 = std::max(0, cur.Top), y1 = std::min(picture.Height, cur.Top + cur.Height);
+  if (cur.HasControl && cur.Disposal() == 2) {
+    for (int32_t y = y0; y < y1; ++y) std::fill(picture.Row(y) + x0, picture.Row(y) + x1, key);
+  } else if (cur.HasControl && cur.Disposal() == 3 && !Saved.empty()) {
+    size_t k = 0;
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1 && k < Saved.size(); ++x) picture.Row(y)[x] = Saved[k++];
+  }
+  Current = (Current + 1) % FrameCount;
+  if (Current == 0) picture.Clear(key);  // each loop starts on a clear picture
+  const TGifFrame& next = gif.Frames[Current];
+  Saved.clear();
+  if (next.HasControl && next.Disposal() == 3) {
+    const int32_t nx0 = std::max(0, next.Left), nx1 = std::min(picture.Width, next.Left + next.Width);
+    const int32_t ny0 = std::max(0, next.Top), ny1 = std::min(picture.Height, next.Top + next.Height);
+    for (int32_t y = ny0; y < ny1; ++y) Saved.insert(Saved.end(), picture.Row(y) + nx0, picture.Row(y) + nx1);
+  }
+  DrawGifFrame(gif, Current, picture);
+}
+
+void TGifPlayer::Sync(const TGifData& gif, TBitmap32& picture, TColor32 key) {
+  if (FrameCount == 0 || gif.Frames.size() != FrameCount) return;
+  const uint64_t due = DueSteps();
+  if (due <= Drawn) return;
+  uint64_t pending = due - Drawn;
+  // Every loop starts from a clear picture, so whole loops that fell due while nobody drew can
+  // be skipped without changing the result.
+  if (pending > FrameCount) pending -= (pending - 1) / FrameCount * FrameCount;
+  for (uint64_t i = 0; i < pending; ++i) StepFrame(gif, picture, key);
+  Drawn = due;
+}
+
+}  // namespace lumi

@@ -1,0 +1,53 @@
+#pragma once
+// Stretched drawing of an object's picture, nearest-neighbour, with the per-pixel rule passed
+// as a function object so that the inner loop has no indirect call.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "objects/uObject.hpp"
+
+namespace lumi {
+
+// F over B with alpha a (0..255): c = (F.c * a + B.c * (255 - a)) div 255, alpha byte a.
+inline TColor32 BlendOver(TColor32 F, TColor32 B, uint32_t a) {
+  const uint32_t na = 255 - a;
+  const uint32_t r = (((F >> 16) & 0xFF) * a + ((B >> 16) & 0xFF) * na) / 255;
+  const uint32_t g = (((F >> 8) & 0xFF) * a + ((B >> 8) & 0xFF) * na) / 255;
+  const uint32_t b = ((F & 0xFF) * a + (B & 0xFF) * na) / 255;
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Copies the pixels of `src` into `mirror` (resized only when the size differs) and flips it.
+inline void MakeMirror(const TBitmap32& src, TBitmap32& mirror) {
+  if (mirror.Width != src.Width || mirror.Height != src.Height) mirror.SetSize(src.Width, src.Height);
+  std::copy(src.Bits.begin(), src.Bits.end(), mirror.Bits.begin());
+  mirror.FlipHorizontal();
+}
+
+// Draws all of `src` onto (v.Left, v.Top, v.Right, v.Bottom) of `dst`, clipped to `dst`.
+// pixel(F, B, u, row) returns the new destination pixel for source pixel (u, row).
+template <class PixelRule>
+void StretchPicture(const TBitmap32& src, TBitmap32& dst, const TObjectView& v, std::vector<int32_t>& columns,
+                    PixelRule&& pixel) {
+  const int64_t sw = src.Width, sh = src.Height;
+  const int64_t dw = int64_t(v.Right) - v.Left, dh = int64_t(v.Bottom) - v.Top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  const int32_t x0 = std::max(v.Left, 0), x1 = std::min(v.Right, dst.Width);
+  const int32_t y0 = std::max(v.Top, 0), y1 = std::min(v.Bottom, dst.Height);
+  if (x0 >= x1 || y0 >= y1) return;
+  columns.resize(size_t(x1 - x0));
+  for (int32_t x = x0; x < x1; ++x) columns[size_t(x - x0)] = int32_t((int64_t(x) - v.Left) * sw / dw);
+  for (int32_t y = y0; y < y1; ++y) {
+    const int32_t row = int32_t((int64_t(y) - v.Top) * sh / dh);
+    const TColor32* s = src.Row(row);
+    TColor32* d = dst.Row(y) + x0;
+    const int32_t n = x1 - x0;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t u = columns[size_t(i)];
+      d[i] = pixel(s[u], d[i], u, row);
+    }
+  }
+}
+
+}  // namespace lumi

@@ -1,0 +1,12 @@
+#pragma once
+// The shared picture folder that scenes fall back on when an object's picture is missing.
+#include <string>
+
+namespace lumi {
+
+// Where shared programs keep their data: the user's data directory, ending in '/'.
+std::string GetProgramFilesDir();
+// GetProgramFilesDir + "Calderwick/Common/".
+std::string GetCommonDir();
+
+}  // namespace lumi

@@ -1,0 +1,155 @@
+// Animated GIF objects: loading with the transparency and disposal rewrites, the player that
+// times frames on its own thread, and drawing.
+#include "objects/GifPlayer.hpp"
+#include "objects/ObjectDraw.hpp"
+#include "objects/uObject.hpp"
+#include "platform/Clock.hpp"
+#include "platform/FileUtil.hpp"
+
+namespace lumi {
+
+namespace {
+constexpr TColor32 kGifKeyColor = 0x00FFFF00;  // yellow with alpha 0
+
+// Windows colour value (00BBGGRR) of an opaque ARGB colour.
+int32_t ToWindowsColor(TColor32 c) { return int32_t(RedOf(c) | (GreenOf(c) << 8) | (BlueOf(c) << 16)); }
+}  // namespace
+
+TGifObject::TGifObject() : Gif(std::make_unique<TGifData>()) {}
+
+TGifObject::~TGifObject() {
+  Thread->Terminate();
+  StopPainting();
+}
+
+void TGifObject::LoadFromText(const std::string& text) {
+  Ini.LoadFromText(text);
+  const std::string s = ObjectSectionName(Index);
+  ReadPictureKeys(s, 0);
+  AnimSpeed = Ini.ReadInteger(s, "AnimSpeed", 10);
+  RefreshFrame = Ini.ReadBool(s, "RefreshFrame", false);
+  LoadSettings(text);
+}
+
+std::string TGifObject::SaveToText() {
+  TAnimObject::SaveToText();
+  const std::string s = ObjectSectionName(Index);
+  WritePictureKeys(s, "GIF");
+  Ini.WriteInteger(s, "AnimSpeed", AnimSpeed);
+  Ini.WriteBool(s, "Transparent", Transparent);
+  Ini.WriteInteger(s, "TransparentType", TransparentType);
+  Ini.WriteInteger(s, "TransparentColor", TransparentColor);
+  Ini.WriteBool(s, "RefreshFrame", RefreshFrame);
+  return Ini.Text();
+}
+
+int32_t TGifObject::SpeedPercent() const {
+  const int64_t p = AnimSpeed <= 10 ? int64_t(AnimSpeed) * 10 : (int64_t(AnimSpeed) - 10) * 50 + 100;
+  return int32_t(p < 0 ? 0 : p > 1000 ? 1000 : p);
+}
+
+void TGifObject::StopPainting() {
+  if (!Painting) return;
+  if (Painter) Painter->Stop();
+  Painter.reset();
+  Painting = false;
+}
+
+void TGifObject::LoadPicture(const std::string& path) {
+  if (!FileExists(path)) return;
+  try {
+    StopPainting();
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return;
+    auto gif = std::make_unique<TGifData>();
+    if (!DecodeGif(bytes->data(), bytes->size(), *gif)) return;
+
+    if (TransparentType == 1 || TransparentType == 2) {
+      int32_t color = TransparentColor;
+      if (TransparentType == 1) {
+        // The bottom-left pixel of the first frame as it is first drawn.
+        const TGifFrame& f0 = gif->Frames[0];
+        const int32_t x = 0 - f0.Left, y = gif->Height - 1 - f0.Top;
+        TColor32 c = gif->BackgroundIndex < gif->GlobalColors.size() ? gif->GlobalColors[gif->BackgroundIndex]
+                                                                      : Color32(255, 0, 0, 0);
+        if (x >= 0 && y >= 0 && x < f0.Width && y < f0.Height)
+          c = gif->ColorOf(f0, f0.Indices[size_t(y) * size_t(f0.Width) + size_t(x)]);
+        color = ToWindowsColor(c);
+      }
+      const int32_t index = FindColorIndex(gif->GlobalColors, color);
+      for (auto& f : gif->Frames) {
+        if (!f.HasControl) continue;
+        f.SetTransparentFlag(Transparent && index >= 0);
+        if (index >= 0) f.TransparentIndex = uint8_t(index);
+      }
+    } else {
+      for (auto& f : gif->Frames)
+        if (f.HasControl) f.SetTransparentFlag(Transparent);
+    }
+    if (RefreshFrame)
+      for (auto& f : gif->Frames)
+        if (f.HasControl) f.SetDisposal(2);
+
+    Gif = std::move(gif);
+    KeyColor = kGifKeyColor;
+    Picture.SetSize(Gif->Width, Gif->Height, KeyColor);
+    MirrorPicture.SetSize(Gif->Width, Gif->Height, KeyColor);
+    Picture.Resampler = MirrorPicture.Resampler = TResampler::Nearest;
+    Painter = std::make_unique<TGifPlayer>(*Gif, SpeedPercent(), GetTickCount(), !ManualTicking);
+    Painting = true;
+    PicWidth = Gif->Width;
+    PicHeight = Gif->Height;
+  } catch (...) {
+    // A picture that cannot be loaded leaves the object as it was.
+  }
+}
+
+void TGifObject::Prepare() {
+  const std::string path = ResolveFileName();
+  if (path.empty()) {
+    Picture.SetSize(0, 0);
+    MirrorPicture.SetSize(0, 0);
+    PicWidth = PicHeight = 0;
+    Publish();
+    return;
+  }
+  LoadPicture(path);
+  Picture.MasterAlpha = MirrorPicture.MasterAlpha = OpacityAlpha();
+  TAnimObject::Prepare();
+  if (Gif && !Gif->Frames.empty() && Picture.Width == Gif->Width && Picture.Height == Gif->Height)
+    DrawGifFrame(*Gif, 0, Picture);
+}
+
+void TGifObject::StopAnimation() {
+  StopPainting();
+  TAnimObject::StopAnimation();
+}
+
+void TGifObject::AdvanceTiming(uint32_t now) {
+  if (Painting && Painter) Painter->AdvanceTo(now);
+}
+
+void TGifObject::SyncPicture() {
+  if (Painting && Painter && Gif && Picture.Width == Gif->Width && Picture.Height == Gif->Height)
+    Painter->Sync(*Gif, Picture, KeyColor);
+}
+
+TColor32 TGifObject::CombinePixel(TColor32 F, TColor32 B, uint32_t A) const {
+  if (F == KeyColor) return B;
+  return BlendOver(F, B, A & 0xFF);
+}
+
+void TGifObject::Draw(TBitmap32& target, const TObjectView& v) {
+  if (Picture.Empty()) return;
+  const TBitmap32* src = &Picture;
+  if (v.Flipped) {
+    MakeMirror(Picture, MirrorPicture);
+    src = &MirrorPicture;
+  }
+  const uint32_t master = v.Alpha;
+  const TColor32 key = KeyColor;
+  StretchPicture(*src, target, v, DrawColumns,
+                 [=](TColor32 F, TColor32 B, int32_t, int32_t) { return F == key ? B : BlendOver(F, B, master); });
+}
+
+}  // namespace lumi

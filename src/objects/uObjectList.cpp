@@ -1,0 +1,101 @@
+// The object list and the per-object worker thread.
+#include "objects/uObject.hpp"
+
+#include "platform/Clock.hpp"
+
+namespace lumi {
+
+// ---- TObjectThread ------------------------------------------------------------------------
+
+TObjectThread::TObjectThread(TAnimObject* obj) : AnimObject(obj) {}
+
+TObjectThread::~TObjectThread() { Terminate(); }
+
+void TObjectThread::Resume() {
+  std::lock_guard<std::mutex> g(Mutex);
+  if (Terminated) return;
+  Paused = false;
+  // The OS thread exists only once the object has been started: a list of objects that is
+  // loaded and freed without ever playing costs no threads.
+  if (!Worker.joinable()) Worker = std::thread([this] { Execute(); });
+  Wake.notify_all();
+}
+
+void TObjectThread::Pause() {
+  std::unique_lock<std::mutex> l(Mutex);
+  Paused = true;
+  Wake.wait(l, [this] { return !InTick; });
+}
+
+void TObjectThread::Terminate() {
+  {
+    std::lock_guard<std::mutex> g(Mutex);
+    Terminated = true;
+    Paused = true;
+  }
+  Wake.notify_all();
+  if (Worker.joinable() && Worker.get_id() != std::this_thread::get_id()) Worker.join();
+}
+
+void TObjectThread::Execute() {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> l(Mutex);
+      Wake.wait(l, [this] { return !Paused || Terminated; });
+      if (Terminated) return;
+      InTick = true;
+    }
+    AnimObject->Tick();
+    {
+      std::lock_guard<std::mutex> g(Mutex);
+      InTick = false;
+    }
+    Wake.notify_all();
+    Clock().Sleep(5);
+  }
+}
+
+// ---- TAnimObjects -------------------------------------------------------------------------
+
+TAnimObjects::~TAnimObjects() { Clear(); }
+
+void TAnimObjects::Add(std::unique_ptr<TAnimObject> obj) {
+  obj->Index = Count;
+  obj->ManualTicking = Manual;
+  Items.push_back(std::move(obj));
+  Count = int32_t(Items.size());
+}
+
+void TAnimObjects::Clear() {
+  // In list order; each destructor ends its worker before the pictures go.
+  for (auto& item : Items) item.reset();
+  Items.clear();
+  Count = 0;
+}
+
+void TAnimObjects::SetManualTicking(bool manual) {
+  Manual = manual;
+  for (auto& item : Items) item->ManualTicking = manual;
+}
+
+void TAnimObjects::LoadFromText(const std::string& text) {
+  Clear();
+  TIniStore ini;
+  ini.LoadFromText(text);
+  const int32_t n = int32_t(ini.SectionCount());
+  for (int32_t number = 0; number < n; ++number) {
+    const std::string type = ini.ReadString(ObjectSectionName(number), "ObjType", "");
+    std::unique_ptr<TAnimObject> obj;
+    if (type == "GIF")
+      obj = std::make_unique<TGifObject>();
+    else if (type == "IMG")
+      obj = std::make_unique<TImgObject>();
+    else
+      continue;
+    TAnimObject* raw = obj.get();
+    Add(std::move(obj));
+    raw->LoadFromText(text);
+  }
+}
+
+}  // namespace lumi

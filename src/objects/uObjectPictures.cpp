@@ -1,0 +1,193 @@
+// Picture files, transparency and drawing of the still-image objects; the picture keys shared
+// with the GIF objects.
+#include <array>
+
+#include "objects/GifPlayer.hpp"
+#include "objects/ObjectDraw.hpp"
+#include "objects/uCommonDir.hpp"
+#include "objects/uObject.hpp"
+#include "platform/FileUtil.hpp"
+#include "platform/ImageCodecs.hpp"
+#include "platform/Numeric.hpp"
+
+namespace lumi {
+
+namespace {
+// Colours of the Windows system colour indices 0..30 as a default desktop shows them.
+constexpr std::array<uint32_t, 31> kSystemColors = {
+    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xF4F7FC, 0xABABAB, 0x3399FF, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x434E54, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0};
+}  // namespace
+
+TColor32 WindowsColorToColor32(int32_t color) {
+  if (color < 0) {
+    const uint32_t index = uint32_t(color) & 0xFF;
+    return 0xFF000000u | (index < kSystemColors.size() ? kSystemColors[index] : 0u);
+  }
+  const uint32_t c = uint32_t(color);  // 00BBGGRR
+  return Color32(255, uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF));
+}
+
+int32_t FindColorIndex(const std::vector<TColor32>& table, int32_t color) {
+  const TColor32 want = WindowsColorToColor32(color) & 0xFFFFFF;
+  for (size_t i = 0; i < table.size(); ++i)
+    if ((table[i] & 0xFFFFFF) == want) return int32_t(i);
+  return -1;
+}
+
+// ---- TAnimImgObject -----------------------------------------------------------------------
+
+std::string TAnimImgObject::ResolveFileName() {
+  if (!FileName.empty() && FileExists(FileName)) return FileName;
+  const std::string name = ExtractFileName(FileName);
+  FileName = GetCommonDir() + "images/" + name;
+  // Only a plain name may reach into the shared folder.
+  if (IsPlainFileName(name) && FileExists(FileName)) return FileName;
+  return {};
+}
+
+void TAnimImgObject::ReadPictureKeys(const std::string& s, uint8_t defaultTransparentType) {
+  FileName = Ini.ReadString(s, "Filename", FileName);
+  Transparent = Ini.ReadBool(s, "Transparent", true);
+  TransparentType = uint8_t(Ini.ReadInteger(s, "TransparentType", defaultTransparentType) & 0xFF);
+  TransparentColor = Ini.ReadInteger(s, "TransparentColor", TransparentColor);
+}
+
+void TAnimImgObject::WritePictureKeys(const std::string& s, const char* objType) {
+  Ini.WriteString(s, "ObjType", objType);
+  Ini.WriteString(s, "Filename", FileName);
+}
+
+// ---- TImgObject ---------------------------------------------------------------------------
+
+TImgObject::TImgObject() = default;
+
+TImgObject::~TImgObject() { Thread->Terminate(); }
+
+void TImgObject::LoadFromText(const std::string& text) {
+  Ini.LoadFromText(text);
+  const std::string s = ObjectSectionName(Index);
+  const std::string name = Ini.ReadString(s, "Filename", FileName);
+  ReadPictureKeys(s, UpperAscii(ExtractFileExt(name)) == ".PNG" ? 0 : 1);
+  LoadSettings(text);
+}
+
+std::string TImgObject::SaveToText() {
+  TAnimObject::SaveToText();
+  const std::string s = ObjectSectionName(Index);
+  WritePictureKeys(s, "IMG");
+  Ini.WriteBool(s, "Transparent", Transparent);
+  Ini.WriteInteger(s, "TransparentType", TransparentType);
+  Ini.WriteInteger(s, "TransparentColor", TransparentColor);
+  return Ini.Text();
+}
+
+void TImgObject::LoadPicture(const std::string& path) {
+  if (!FileExists(path)) return;
+  Picture.SetSize(0, 0);
+  AlphaPlane.clear();
+  HasAlpha = false;
+  IsPng = false;
+  TDecodedImage png;
+  bool decodedPng = false;
+  if (auto bytes = ReadFileBytes(path)) {
+    const uint8_t* d = bytes->data();
+    const size_t n = bytes->size();
+    TBitmap32 pic;
+    bool ok = false;
+    switch (SniffImageFormat(d, n)) {
+      case TImageFormat::Jpeg: ok = DecodeJpeg(d, n, pic); break;
+      case TImageFormat::Bmp: ok = DecodeBmp(d, n, pic); break;
+      case TImageFormat::Png:
+        ok = decodedPng = DecodePng(d, n, png);
+        if (ok) pic = png.Pixels;
+        break;
+      case TImageFormat::Gif: {
+        TGifData gif;
+        if (DecodeGif(d, n, gif)) {
+          // A still picture shows the first frame over the GIF's background colour.
+          const TColor32 bg = gif.BackgroundIndex < gif.GlobalColors.size() ? gif.GlobalColors[gif.BackgroundIndex]
+                                                                             : Color32(255, 0, 0, 0);
+          pic.SetSize(gif.Width, gif.Height, bg);
+          DrawGifFrame(gif, 0, pic);
+          ok = true;
+        }
+        break;
+      }
+      default: break;
+    }
+    if (ok && PictureSizeAllowed(pic.Width, pic.Height)) Picture = std::move(pic);
+  }
+  if (UpperAscii(ExtractFileExt(path)) == ".PNG") {
+    IsPng = true;
+    if (decodedPng && png.HasAlpha && png.Alpha.size() == size_t(Picture.Width) * size_t(Picture.Height)) {
+      AlphaPlane = std::move(png.Alpha);
+      HasAlpha = true;
+    }
+  }
+  KeyColor = Picture.Empty() ? 0 : Picture.Pixel(0, Picture.Height - 1);
+  if (TransparentType == 2) KeyColor = WindowsColorToColor32(TransparentColor);
+  MirrorPicture.SetSize(Picture.Width, Picture.Height);
+  PicWidth = Picture.Width;
+  PicHeight = Picture.Height;
+}
+
+void TImgObject::Prepare() {
+  const std::string path = ResolveFileName();
+  if (path.empty()) {
+    Picture.SetSize(0, 0);
+    MirrorPicture.SetSize(0, 0);
+    PicWidth = PicHeight = 0;
+    Publish();
+    return;
+  }
+  LoadPicture(path);
+  Picture.MasterAlpha = MirrorPicture.MasterAlpha = OpacityAlpha();
+  Picture.Resampler = MirrorPicture.Resampler = TResampler::Draft;
+  TAnimObject::Prepare();
+}
+
+TColor32 TImgObject::CombinePixel(TColor32 F, TColor32 B, uint32_t A) const {
+  if (Transparent && !(IsPng && TransparentType == 0) && F == KeyColor) return B;
+  return BlendOver(F, B, A & 0xFF);
+}
+
+uint32_t TImgObject::PixelAlpha(int32_t u, int32_t v, uint8_t master, bool flipped) const {
+  if (Transparent && TransparentType == 0 && HasAlpha) {
+    const int32_t col = flipped ? PicWidth - 1 - u : u;
+    return uint32_t(AlphaPlane[size_t(v) * size_t(PicWidth) + size_t(col)]) * master / 255;
+  }
+  return master;
+}
+
+void TImgObject::Draw(TBitmap32& target, const TObjectView& v) {
+  if (Picture.Empty()) return;
+  const TBitmap32* src = &Picture;
+  if (v.Flipped) {
+    MakeMirror(Picture, MirrorPicture);
+    src = &MirrorPicture;
+  }
+  const uint32_t master = v.Alpha;
+  const bool keyed = Transparent && !(IsPng && TransparentType == 0);
+  const TColor32 key = KeyColor;
+  const bool plane = Transparent && TransparentType == 0 && HasAlpha &&
+                     AlphaPlane.size() == size_t(Picture.Width) * size_t(Picture.Height);
+  if (plane) {
+    const uint8_t* alpha = AlphaPlane.data();
+    const size_t w = size_t(Picture.Width);
+    const bool flipped = v.Flipped;
+    StretchPicture(*src, target, v, DrawColumns, [=](TColor32 F, TColor32 B, int32_t u, int32_t row) {
+      const size_t col = flipped ? w - 1 - size_t(u) : size_t(u);
+      return BlendOver(F, B, uint32_t(alpha[size_t(row) * w + col]) * master / 255);
+    });
+  } else if (keyed) {
+    StretchPicture(*src, target, v, DrawColumns,
+                   [=](TColor32 F, TColor32 B, int32_t, int32_t) { return F == key ? B : BlendOver(F, B, master); });
+  } else {
+    StretchPicture(*src, target, v, DrawColumns,
+                   [=](TColor32 F, TColor32 B, int32_t, int32_t) { return BlendOver(F, B, master); });
+  }
+}
+
+}  // namespace lumi
