@@ -1,0 +1,357 @@
+#include "engine/uAnimEngine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Clock.hpp"
+#include "platform/Drawing.hpp"
+#include "platform/Numeric.hpp"
+#include "platform/Random.hpp"
+#include "scene/uFileIO.hpp"
+#include "scene/uZRProject.hpp"
+
+namespace lumi {
+
+namespace {
+// Rounds halves to even like Round64, without a library call: adding and removing 1.5 * 2^52
+// leaves the value rounded in the current (nearest-even) mode. Exact for |v| < 2^51.
+inline int64_t RoundFast(double v) {
+  constexpr double kMagic = 6755399441055744.0;
+  if (std::fabs(v) < 2251799813685248.0) {
+    const double shifted = v + kMagic;
+    return int64_t(shifted - kMagic);
+  }
+  return Round64(v);
+}
+
+inline int64_t Clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Waves whose offsets would leave the range where phases and rows are exact stand still.
+constexpr double kMaxPhaseSpan = 1e12;
+// Ripple lookup tables larger than this are not worth building; such waves are computed per pixel.
+constexpr int64_t kMaxRippleTable = int64_t(1) << 20;
+}  // namespace
+
+TAnimEngine::TAnimEngine() : Clock(std::make_unique<TClock>()) {
+  for (int k = 0; k <= 360; ++k) CosTable[size_t(k)] = std::cos(k * M_PI / 180.0);
+}
+
+TAnimEngine::~TAnimEngine() = default;
+
+void TAnimEngine::SetProject(TProject* project) {
+  Project = project;
+  if (!project) return;
+  Background = &project->Background;
+  WaveMap = &project->WaveMap;
+  for (int k = 0; k < kWaveCount; ++k) Waves[k] = &project->GetWaveParam(k);
+  Speed = project->Speed;
+  Objects = &project->Objects;
+}
+
+bool TAnimEngine::HasOverlay() const { return WeatherOn || (Objects && Objects->Count > 0) || ShowClock; }
+
+TBitmap32& TAnimEngine::OutputBitmap() { return HasOverlay() ? Composite : WaveLayer; }
+
+void TAnimEngine::Start() {
+  if (!Project) return;
+  LastTick = lumi::GetTickCount();
+  Width = Background->Width;
+  Height = Background->Height;
+  WaveLayer.SetSize(Width, Height);
+
+  Clock->Color = 0xFFFFFF;
+  Clock->Alpha = 180;
+  if (ShowClock) {
+    const int32_t side = Round(Width / 8.0);
+    Clock->SetSize(side, side);
+  }
+  // Sized whatever the layers are, so that switching the weather on later never meets a
+  // picture of the wrong size.
+  Composite.SetSize(Width, Height);
+
+  Randomize();
+  Phase.fill(0);
+
+  ReflectionPresent = false;
+  for (int k = 0; k < kWaveCount; ++k) ReflectionPresent = ReflectionPresent || Waves[k]->Reflection != 0;
+  if (ReflectionPresent) {
+    ReflectionPicture.Assign(*Background);
+  } else {
+    ReflectionPicture.SetSize(0, 0);
+  }
+
+  SourceRows.assign(size_t(Height), nullptr);
+  WaveRows.assign(size_t(Height), nullptr);
+  for (int32_t r = 0; r < Height; ++r) {
+    SourceRows[r] = Background->Row(r);
+    WaveRows[r] = WaveLayer.Row(r);
+  }
+  if (ReflectionPresent) BuildReflection();
+  BuildRegionMap();
+  BuildJitterTables();
+
+  if (Objects) {
+    for (auto& obj : Objects->Items) {
+      obj->FrameRect = TRect{0, 0, Width, Height};
+      obj->SceneWidth = Project->DesignWidth;
+      obj->SceneHeight = Project->DesignHeight;
+      obj->StartAnimation();
+    }
+  }
+  SetWeather(WeatherOn);
+  RenderFrame();
+  CopyRect(WaveLayer, 0, 0, *Background, 0, 0, Width, Height);
+}
+
+namespace {
+// Region number 0..5 of a WaveMap pixel, -1 outside every region. Pixels beyond the map (a map
+// smaller than the background) are outside too.
+inline int16_t RegionOf(const TBitmap32& map, int32_t x, int32_t r) {
+  if (x >= map.Width || r >= map.Height) return -1;
+  return int16_t(RegionIndexOfColour(map.Pixel(x, r)) - 1);
+}
+}  // namespace
+
+void TAnimEngine::BuildReflection() {
+  std::array<int32_t, kWaveCount> firstRow;
+  firstRow.fill(-1);
+  for (int32_t r = 0; r < Height; ++r) {
+    TColor32* out = ReflectionPicture.Row(r);
+    for (int32_t x = 0; x < Width; ++x) {
+      const int16_t k = RegionOf(*WaveMap, x, r);
+      if (k < 0 || !Waves[k]->Reflection) continue;
+      if (firstRow[k] < 0) firstRow[k] = r;
+      const int32_t s = 2 * firstRow[k] - r - 1;
+      if (s >= 0) out[x] = Background->Pixel(x, s);
+    }
+  }
+  for (int32_t r = 0; r < Height; ++r) SourceRows[r] = ReflectionPicture.Row(r);
+}
+
+void TAnimEngine::BuildRegionMap() {
+  RegionTop.fill(kNoRegionTop);
+  RegionBottom.fill(0);
+  RegionMap.assign(size_t(Width) * size_t(Height), int16_t(-1));
+  RowFrom.assign(size_t(Height), Width);
+  RowTo.assign(size_t(Height), 0);
+  for (int32_t r = 0; r < Height; ++r) {
+    int16_t* row = RegionMap.data() + size_t(r) * size_t(Width);
+    for (int32_t x = 0; x < Width; ++x) {
+      const int16_t k = RegionOf(*WaveMap, x, r);
+      row[x] = k;
+      if (k >= 0) {
+        RegionTop[k] = std::min(RegionTop[k], r);
+        RegionBottom[k] = std::max(RegionBottom[k], r);
+        if (RowFrom[r] > x) RowFrom[r] = x;
+        RowTo[r] = x + 1;
+      }
+    }
+  }
+}
+
+void TAnimEngine::BuildJitterTables() {
+  for (int k = 0; k < kWaveCount; ++k) {
+    JitterTable[k].assign(size_t(Width), 0);
+    for (int32_t& j : JitterTable[k]) j = RandInt(Waves[k]->Jitter);
+  }
+}
+
+void TAnimEngine::PrepareRippleTable(int k, TWaveState& w) {
+  // The ripple offset of a pixel depends on t = round(x * F / 2 * (H - r / 2) / H + Phase) only
+  // (and on A). t grows steadily with x in every row, so the ends of each row bound it; the
+  // rows are walked with the same F steps as the frame takes.
+  w.RippleCos.clear();
+  const TWaveParam& p = *Waves[k];
+  const double h = Height;
+  const double phase = Phase[k];
+  double f = w.F;
+  int64_t lo = INT64_MAX, hi = INT64_MIN;
+  for (int32_t r = RegionTop[k]; r <= RegionBottom[k]; ++r) {
+    if (p.Perspective) f = f - 0.8 * w.dF;
+    const double c = h - r / 2.0;
+    const int64_t a = RoundFast(0.0 * f / 2 * c / h + phase);
+    const int64_t b = RoundFast(double(Width - 1) * f / 2 * c / h + phase);
+    lo = std::min({lo, a, b});
+    hi = std::max({hi, a, b});
+  }
+  if (lo > hi || hi - lo >= kMaxRippleTable) return;
+  w.TMin = lo;
+  w.RippleCos.resize(size_t(hi - lo + 1));
+  for (int64_t t = lo; t <= hi; ++t) w.RippleCos[size_t(t - lo)] = TableCos(t % p.Cycle);
+}
+
+void TAnimEngine::RenderFrame() {
+  if (!Project) return;
+  const uint32_t now = lumi::GetTickCount();
+  const int32_t elapsed = int32_t(now - LastTick);
+  LastTick = now;
+
+  for (int k = 0; k < kWaveCount; ++k) {
+    const TWaveParam& p = *Waves[k];
+    TWaveState& w = State[k];
+    w.A = p.Amplitude;
+    w.F = p.Frequency / (360.0 / p.Cycle);
+    w.V = w.S = 0;
+    w.RippleCos.clear();
+    // A Cycle of 0 or a frequency without a finite phase leaves the region standing still.
+    const double span = std::fabs(w.F) * std::max(360.0, double(Width)) + std::fabs(double(p.Amplitude));
+    w.Active = RegionTop[k] <= RegionBottom[k] && p.Cycle != 0 && std::isfinite(w.F) && span < kMaxPhaseSpan;
+    if (!w.Active) continue;
+    if (p.Perspective) {
+      w.A = 0;
+      const int32_t n = RegionBottom[k] - RegionTop[k];
+      w.dA = n != 0 ? p.Amplitude / double(n) : double(p.Amplitude);
+      w.dF = n != 0 ? w.F / n : w.F;
+    }
+    if (p.Ripple && p.WaveType >= 2 && p.WaveType <= 5) PrepareRippleTable(k, w);
+  }
+
+  const double h = Height;
+  for (int32_t r = 0; r < Height; ++r) {
+    for (int k = 0; k < kWaveCount; ++k) {
+      TWaveState& w = State[k];
+      if (!w.Active || r < RegionTop[k] || r > RegionBottom[k]) continue;
+      const TWaveParam& p = *Waves[k];
+      if (p.Perspective) {
+        w.A = w.A + w.dA;
+        w.F = w.F - 0.8 * w.dF;
+      }
+      const int64_t t = RoundFast(double(Height - r) * w.F * 360 / h + Phase[k]);
+      w.V = RoundFast(TableCos(t % p.Cycle) * w.A);
+      w.S = RoundFast(CosDeg(double(t % 360)) * w.A);
+    }
+    if (RowFrom[r] < RowTo[r]) DisplaceRow(r);
+  }
+
+  for (int k = 0; k < kWaveCount; ++k) {
+    const TWaveParam& p = *Waves[k];
+    // The product is a 32-bit integer, wrapping as such; the rest is real arithmetic.
+    const int32_t product = int32_t(uint32_t(p.WaveSpeed) * uint32_t(elapsed));
+    const int64_t d = Round64(product / 50.0 * Speed / 100.0);
+    const uint32_t step = uint32_t(uint64_t(d));
+    const bool backwards = p.WaveType == 0 || p.WaveType == 4 || p.WaveType == 5;
+    Phase[k] = int32_t(backwards ? uint32_t(Phase[k]) - step : uint32_t(Phase[k]) + step);
+  }
+
+  if (HasOverlay() && Composite.Bits.size() == WaveLayer.Bits.size()) {
+    std::memcpy(Composite.Bits.data(), WaveLayer.Bits.data(), WaveLayer.Bits.size() * sizeof(TColor32));
+  }
+  DrawObjects();
+  if (WeatherOn) DrawWeather(elapsed);
+  if (ShowClock) DrawClock();
+}
+
+void TAnimEngine::DisplaceRow(int32_t r) {
+  const int16_t* reg = RegionRow(r);
+  const int32_t end = RowTo[r];
+  int32_t x = RowFrom[r];
+  while (x < end) {
+    const int16_t k = reg[x];
+    int32_t runEnd = x + 1;
+    while (runEnd < end && reg[runEnd] == k) ++runEnd;
+    if (k >= 0 && State[k].Active) DisplaceRun(r, k, x, runEnd);
+    x = runEnd;
+  }
+}
+
+// Columns from..to-1 of row r, all of region k.
+void TAnimEngine::DisplaceRun(int32_t r, int k, int32_t from, int32_t to) {
+  const TWaveParam& p = *Waves[k];
+  const TWaveState& w = State[k];
+  const int32_t type = p.WaveType;
+  const bool jitterRows = type < 2;  // types 0 and 1 shift the destination row too
+  const bool ripple = p.Ripple != 0;
+  const bool perPixel = ripple && type >= 2 && type <= 5;
+  const bool fromRight = type == 2 || type == 5;
+  const bool sway = p.Sway != 0;
+  const int32_t* jitter = JitterTable[k].data();
+  const int64_t lastRow = Height - 1, lastCol = Width - 1;
+  const double f = w.F, a = w.A, h = Height, c = h - r / 2.0, phase = Phase[k];
+  const int64_t tMin = w.TMin, tCount = int64_t(w.RippleCos.size());
+  const double* rippleCos = w.RippleCos.data();
+  const int16_t* regions = RegionMap.data();
+  const size_t width = size_t(Width);
+
+  for (int32_t x = from; x < to; ++x) {
+    const int64_t j = jitter[x];
+    int64_t src;
+    if (ripple) {
+      int64_t v = w.V;
+      if (perPixel) {
+        const int32_t column = fromRight ? Width - 1 - x : x;
+        const int64_t t = RoundFast(double(column) * f / 2 * c / h + phase);
+        const int64_t i = t - tMin;
+        const double cv = (i >= 0 && i < tCount) ? rippleCos[i] : TableCos(t % p.Cycle);
+        v = RoundFast(cv * a);
+      }
+      src = r + v - (jitterRows ? j : 0);
+    } else {
+      src = r - j;
+    }
+    src = Clamp64(src, 0, lastRow);
+    const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
+    const int64_t sx = sway ? Clamp64(int64_t(x) - w.S, 0, lastCol) : x;
+    if (regions[size_t(dst) * width + size_t(sx)] == k && regions[size_t(src) * width + size_t(sx)] == k) {
+      WaveRows[size_t(dst)][x] = SourceRows[size_t(src)][sx];
+    }
+  }
+}
+
+void TAnimEngine::DrawObjects() {
+  if (!Objects) return;
+  for (auto& obj : Objects->Items) {
+    obj->SyncPicture();
+    const TObjectView v = obj->View();
+    if (v.Displayed) obj->Draw(Composite, v);
+  }
+}
+
+void TAnimEngine::SetWeather(bool on) {
+  WeatherOn = on;
+  Snow.reset();
+  Rain.reset();
+  if (!on || !Project) return;
+  const TWeatherParam& weather = Project->Weather;
+  if (weather.Kind == 1) {
+    Snow = std::make_unique<TSnow>();
+    Snow->Bitmap = &Composite;
+    Snow->SetCount(weather.Amount);
+    Snow->Initialize();
+  } else if (weather.Kind == 2) {
+    Rain = std::make_unique<TRain>();
+    Rain->Bitmap = &Composite;
+    Rain->SetCount(weather.Amount);
+    Rain->Initialize();
+  }
+}
+
+void TAnimEngine::DrawWeather(int32_t elapsed) {
+  const TWeatherParam& weather = Project->Weather;
+  if (weather.Kind == 1 && Snow) {
+    Snow->Elapsed = elapsed;
+    Snow->Speed = Speed;
+    Snow->FallSpeed = weather.FallSpeed;
+    Snow->Opacity = weather.Opacity;
+    Snow->Animate();
+  } else if (weather.Kind == 2 && Rain) {
+    Rain->Elapsed = elapsed;
+    Rain->Speed = Speed;
+    Rain->FallSpeed = weather.FallSpeed;
+    Rain->DropLength = weather.DropLength;
+    Rain->Opacity = weather.Opacity;
+    Rain->Angle = 180 - weather.Angle;
+    Rain->Animate();
+  }
+}
+
+void TAnimEngine::DrawClock() {
+  const std::optional<TClockPoint> at = Clock->GetPosition(Width, Height);
+  if (!at) return;  // a corner outside 0..3 has no place for the clock
+  TBitmap32& out = OutputBitmap();
+  Clock->CaptureBackground(out, at->X, at->Y);
+  const TBitmap32& face = Clock->Render();
+  CopyRect(out, at->X, at->Y, face, 0, 0, Clock->ClockWidth, Clock->ClockHeight);
+}
+
+}  // namespace lumi

@@ -1,0 +1,103 @@
+#pragma once
+// The frame composer: ripples and reflects the water regions of the background, draws the scene
+// objects over it, then the snow or rain and the clock.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/uClock.hpp"
+#include "engine/uRain.hpp"
+#include "engine/uSnow.hpp"
+#include "platform/TBitmap32.hpp"
+
+namespace lumi {
+
+class TProject;
+class TAnimObjects;
+class TWaveParam;
+
+class TAnimEngine {
+ public:
+  static constexpr int kWaveCount = 8;
+  static constexpr int32_t kNoRegionTop = 50000;
+
+  TAnimEngine();
+  ~TAnimEngine();
+  TAnimEngine(const TAnimEngine&) = delete;
+  TAnimEngine& operator=(const TAnimEngine&) = delete;
+
+  // Binds the project (not owned; it must outlive the engine). Must precede Start.
+  void SetProject(TProject* project);
+  // Prepares every table and layer for the bound project, starts the objects and renders one
+  // frame that is not shown. May be repeated.
+  void Start();
+  // Advances the animation by the time since the previous call and composes one frame.
+  void RenderFrame();
+  // The picture to show after RenderFrame: the Composite when anything is drawn over the water,
+  // else the WaveLayer.
+  TBitmap32& OutputBitmap();
+  // Switches the weather layer; a fresh snow or rain layer for the current frame size.
+  void SetWeather(bool on);
+
+  bool ShowClock = false;
+  bool WeatherOn = false;
+
+  int32_t Height = 0, Width = 0;
+  std::array<int32_t, kWaveCount> Phase{};
+  TBitmap32 ReflectionPicture;
+  TBitmap32 WaveLayer;
+  TBitmap32 Composite;
+  int32_t Speed = 100;
+  // Region 0..5 of every pixel, -1 outside every region; Height rows of Width entries.
+  std::vector<int16_t> RegionMap;
+  std::array<std::vector<int32_t>, kWaveCount> JitterTable;
+  std::array<int32_t, kWaveCount> RegionTop{};
+  std::array<int32_t, kWaveCount> RegionBottom{};
+  std::array<double, 361> CosTable{};
+
+  std::unique_ptr<TClock> Clock;
+  std::unique_ptr<TSnow> Snow;
+  std::unique_ptr<TRain> Rain;
+
+  const int16_t* RegionRow(int32_t r) const { return RegionMap.data() + size_t(r) * size_t(Width); }
+
+ private:
+  void BuildReflection();
+  void BuildRegionMap();
+  void BuildJitterTables();
+  void DrawObjects();
+  void DrawWeather(int32_t elapsed);
+  void DrawClock();
+  bool HasOverlay() const;
+  double TableCos(int64_t a) const { return CosTable[size_t(std::llabs(a % 360))]; }
+
+  // Per-frame state of one wave, shared by the rows of a frame.
+  struct TWaveState {
+    bool Active = false;  // has pixels and can be animated
+    double A = 0, F = 0, dA = 0, dF = 0;
+    int64_t V = 0, S = 0;
+    // TableCos(t mod Cycle) of the ripple pattern for every t the frame can meet, indexed by
+    // t - TMin (wave types 2..5); empty when the range is too wide and t is looked up directly.
+    std::vector<double> RippleCos;
+    int64_t TMin = 0;
+  };
+  void PrepareRippleTable(int k, TWaveState& w);
+  void DisplaceRow(int32_t r);
+  void DisplaceRun(int32_t r, int k, int32_t from, int32_t to);
+
+  TProject* Project = nullptr;
+  TBitmap32* Background = nullptr;
+  const TBitmap32* WaveMap = nullptr;
+  TWaveParam* Waves[kWaveCount] = {};
+  TAnimObjects* Objects = nullptr;
+  bool ReflectionPresent = false;
+  uint32_t LastTick = 0;
+  std::vector<const TColor32*> SourceRows;
+  std::vector<TColor32*> WaveRows;
+  // First and one past the last column of each row that holds region pixels.
+  std::vector<int32_t> RowFrom, RowTo;
+  std::array<TWaveState, kWaveCount> State;
+};
+
+}  // namespace lumi

@@ -1,0 +1,49 @@
+#pragma once
+// The analogue clock drawn into a corner of every frame: 60 tick marks, three hands with soft
+// shadows and a centre cap, over the scene pixels it covers.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/TBitmap32.hpp"
+
+namespace lumi {
+
+struct TClockPoint {
+  int32_t X = 0, Y = 0;
+  bool operator==(const TClockPoint&) const = default;
+};
+
+class TClock {
+ public:
+  TClock();
+
+  TBitmap32 Bitmap;
+  std::array<TClockPoint, 60> OuterPoints{};  // mark i at index i - 1
+  std::array<TClockPoint, 60> InnerPoints{};
+  int32_t Alpha = 0;       // of the face colour
+  int32_t Color = 0;       // 0xRRGGBB
+  uint8_t Corner = 0;      // 0 top left, 1 top right, 2 bottom left, 3 bottom right
+  int32_t ClockWidth = 0;
+  int32_t ClockHeight = 0;
+
+  void SetSize(int32_t w, int32_t h);
+  // Top-left pixel of the clock in a frame of fw x fh; none for a corner outside 0..3.
+  std::optional<TClockPoint> GetPosition(int32_t fw, int32_t fh) const;
+  // The frame area under the clock at (x, y) into Bitmap, pixel for pixel.
+  void CaptureBackground(const TBitmap32& surface, int32_t x, int32_t y);
+  // Face and hands over the captured background.
+  TBitmap32& Render();
+  void DrawFace();
+  void DrawHands();
+  // A line of half-width w: two antialiased quadrilaterals, one widened sideways and one up and
+  // down, each blended with the colour's alpha.
+  static void DrawThickLine(TBitmap32& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 colour,
+                            int32_t w);
+
+  TColor32 FaceColour() const;
+  // The point at `degrees` (0 at twelve o'clock, clockwise) and `distance` from (cx, cy).
+  static TClockPoint PointAt(int32_t cx, int32_t cy, double degrees, int32_t distance);
+};
+
+}  // namespace lumi

@@ -1,0 +1,81 @@
+#include "engine/uRain.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Drawing.hpp"
+#include "platform/Numeric.hpp"
+#include "platform/Random.hpp"
+#include "scene/uCommonConst.hpp"
+
+namespace lumi {
+
+double CosDeg(double degrees) {
+  const double r = std::fmod(degrees, 360.0);
+  if (r == 0) return 1;
+  if (r == 90 || r == -90 || r == 270 || r == -270) return 0;
+  if (r == 180 || r == -180) return -1;
+  return std::cos(degrees * M_PI / 180.0);
+}
+
+namespace {
+int32_t FallPercent(int32_t index) { return SpeedTable[size_t(std::clamp<int32_t>(index, 0, 20))]; }
+
+TColor32 Grey(int32_t level, int32_t alpha) {
+  const uint8_t g = uint8_t(level);
+  return Color32(uint8_t(std::clamp(alpha, 0, 255)), g, g, g);
+}
+}  // namespace
+
+void TRain::SetCount(int32_t n) { Count = std::clamp(n, 0, kMaxDrops); }
+
+void TRain::Initialize() {
+  Drops.assign(size_t(Count), TRainDrop{});
+  const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
+  for (TRainDrop& d : Drops) {
+    d.X = RandInt(w);
+    d.Y = RandInt(h);
+    d.Size = 2 + RandInt(3);
+    d.Length = 1 + RandInt(4);
+  }
+}
+
+void TRain::Animate() {
+  const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
+  const double step = Elapsed / 50.0 * FallPercent(FallSpeed) / 100.0 * Speed / 100.0;
+  const double slant = CosDeg(Angle);
+  for (TRainDrop& d : Drops) {
+    const double oldY = d.Y;
+    d.Y += d.Size * step * 3;
+    d.X += slant * (d.Y - oldY);
+    // A drop that leaves on one side comes back on the other, up to 100 pixels outside so that
+    // it slants in. Only the side it is moving towards sends it across.
+    if (d.X < -20 && slant < 0) {
+      d.X = w + RandInt(100);
+    } else if (d.X > w + 20 && slant > 0) {
+      d.X = -RandInt(100);
+    }
+    if (d.Y > h) d.Y = -RandInt(100);
+  }
+  DrawDrops();
+}
+
+void TRain::DrawDrops() {
+  if (!Bitmap) return;
+  const double slant = CosDeg(Angle);
+  for (const TRainDrop& d : Drops) {
+    const int32_t x0 = Round(d.X), y0 = Round(d.Y);
+    const int32_t shade = 5 - d.Size;  // 1..3
+    const int32_t grey = 200 + 55 / shade;
+    const int32_t ye = Round(y0 + double(d.Size) * d.Length * DropLength / 10.0);
+    const int32_t xe = Round(x0 + slant * (ye - y0));
+    const int32_t xm = Round(x0 + 6.0 * (xe - x0) / 8.0);
+    const int32_t ym = Round(y0 + 6.0 * (ye - y0) / 8.0);
+    const int32_t tail = Round((150 - shade * 20) * Opacity / 10.0);
+    const int32_t head = Round((255 - shade * 20) * Opacity / 10.0);
+    DrawSteppedLine(*Bitmap, x0, y0, xm, ym, Grey(grey, tail));
+    DrawSteppedLine(*Bitmap, xm, ym, xe, ye, Grey(grey, head));
+  }
+}
+
+}  // namespace lumi

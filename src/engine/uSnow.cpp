@@ -1,0 +1,85 @@
+#include "engine/uSnow.hpp"
+
+#include <algorithm>
+
+#include "platform/Drawing.hpp"
+#include "platform/Numeric.hpp"
+#include "platform/Random.hpp"
+#include "scene/uCommonConst.hpp"
+
+namespace lumi {
+
+namespace {
+// Flake patterns as offsets from the flake's pixel, with the Base of their alpha. The centre
+// comes first; every pixel of a pattern appears once.
+struct TFlakePixel {
+  int8_t Dx, Dy;
+  int16_t Base;
+};
+constexpr TFlakePixel kSize2[] = {{0, 0, 240}, {1, 0, 140}, {0, 1, 140}};
+constexpr TFlakePixel kSize3[] = {{0, 0, 240},   {-1, 0, 200},  {0, -1, 200}, {1, 0, 200}, {0, 1, 200},
+                                  {-1, -1, 100}, {-1, 1, 100}, {1, -1, 100}, {1, 1, 100}};
+constexpr TFlakePixel kSize4[] = {{0, 0, 240},  {-1, 0, 240}, {-1, 1, 240}, {0, -1, 240}, {0, 1, 240}, {0, 2, 240},
+                                  {1, -1, 240}, {1, 0, 240},  {1, 1, 240},  {1, 2, 240},  {2, 0, 240}, {2, 1, 240}};
+
+int32_t FallPercent(int32_t index) { return SpeedTable[size_t(std::clamp<int32_t>(index, 0, 20))]; }
+}  // namespace
+
+void TSnow::SetCount(int32_t n) { Count = std::clamp(n, 0, kMaxFlakes); }
+
+void TSnow::Initialize() {
+  Flakes.assign(size_t(Count), TSnowFlake{});
+  const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
+  for (TSnowFlake& f : Flakes) {
+    f.X = RandInt(w);
+    f.Y = RandInt(h);
+    f.Drift = 1 - RandInt(3);
+    f.Size = 2 + RandInt(3);
+  }
+}
+
+void TSnow::Animate() {
+  const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
+  const double step = Elapsed / 70.0 * FallPercent(FallSpeed) / 100.0 * Speed / 100.0;
+  for (TSnowFlake& f : Flakes) {
+    f.Y += f.Size * step;
+    f.X += f.Drift * step;
+    if (RandInt(20) == 0) f.Size += RandInt(3) - 1;
+    // A flake that leaves on one side comes back on the other, a little outside the picture so
+    // that it drifts in. The direction decides, so a flake placed beyond the right edge on its
+    // way in is not sent back to the left.
+    if (f.X < 0 && f.Drift < 0) {
+      f.X = w + RandInt(50);
+    } else if (f.X > w && f.Drift > 0) {
+      f.X = -RandInt(50);
+    }
+    f.Size = std::clamp(f.Size, 2, 4);
+    if (f.Y > h - 1) f.Y = -RandInt(100);
+  }
+  DrawFlakes();
+}
+
+void TSnow::DrawFlakes() {
+  for (const TSnowFlake& f : Flakes) DrawFlake(Round(f.X), Round(f.Y), f.Size);
+}
+
+void TSnow::DrawFlake(int32_t x, int32_t y, int32_t size) {
+  if (!Bitmap) return;
+  const TFlakePixel* first = kSize3;
+  size_t n = std::size(kSize3);
+  if (size <= 2) {
+    first = kSize2;
+    n = std::size(kSize2);
+  } else if (size >= 4) {
+    first = kSize4;
+    n = std::size(kSize4);
+  }
+  const int32_t s = std::clamp(size, 2, 4);
+  for (size_t i = 0; i < n; ++i) {
+    const TFlakePixel& p = first[i];
+    const int32_t alpha = std::clamp((p.Base - (4 - s) * 40) * Opacity / 10, 0, 255);
+    BlendPixel(*Bitmap, x + p.Dx, y + p.Dy, Color32(uint8_t(alpha), 255, 255, 255));
+  }
+}
+
+}  // namespace lumi
