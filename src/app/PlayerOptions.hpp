@@ -1,0 +1,32 @@
+#pragma once
+// The player's own options, taken out of the argument list before the mode dispatch sees it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumi {
+
+struct TPlayerOptions {
+  std::string SceneFile;                  // --scene FILE: stands in for the executable
+  bool Root = false;                      // -root: draw on the root window (XScreenSaver)
+  std::optional<uint64_t> HostWindow;     // -window-id ID, or $XSCREENSAVER_WINDOW
+  bool Help = false;
+  bool Version = false;
+  std::vector<std::string> DispatchArgs;  // everything else, in order
+  std::string Error;                      // set when the options cannot be used
+
+  // Hosted by XScreenSaver: full-screen rules inside a window the host owns.
+  bool Hosted() const { return Root || HostWindow.has_value(); }
+};
+
+// `args` excludes the program name. `screensaverWindowEnv` is $XSCREENSAVER_WINDOW or null; an
+// explicit -window-id wins over it.
+TPlayerOptions ParsePlayerOptions(const std::vector<std::string>& args, const char* screensaverWindowEnv);
+
+// A window id written in decimal or as 0x hex; nullopt for anything else, 0 or out of range.
+std::optional<uint64_t> ParseWindowId(const std::string& text);
+
+std::string PlayerUsage(const std::string& programName);
+
+}  // namespace lumi

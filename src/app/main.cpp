@@ -1,0 +1,140 @@
+// lumiscape: the player. Reads its own options, picks the one mode of this start, keeps a single
+// instance and runs the mode.
+#include <SDL.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/InstanceLock.hpp"
+#include "app/ModeDispatch.hpp"
+#include "app/PlayerOptions.hpp"
+#include "app/PreviewMode.hpp"
+#include "platform/FileUtil.hpp"
+#include "platform/IniStore.hpp"
+#include "platform/SdlSound.hpp"
+#include "platform/SdlWindow.hpp"
+#include "platform/X11Host.hpp"
+#include "saver/FStndAlneScr.hpp"
+
+#ifndef LUMI_VERSION
+#define LUMI_VERSION "0"
+#endif
+
+namespace lumi {
+namespace {
+
+constexpr char kAppTitle[] = "Lumiscape Screensaver";
+
+std::atomic<bool> gStop{false};
+extern "C" void OnStopSignal(int) { gStop.store(true); }
+
+void InstallStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = &OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+// Runs the saver window in `host` until it closes. Exit code 0, or 1 when the start failed or
+// the scene folder could not be removed.
+template <class THost>
+int RunForm(THost& host, TfmStndAlneScr& form, void (*show)(THost&)) {
+  host.Attach(form);
+  form.FormCreate();
+  int code = 0;
+  bool started = true;
+  try {
+    form.FormShow();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumiscape: cannot start the scene: %s\n", e.what());
+    started = false;
+    code = 1;
+  }
+  if (started) {
+    show(host);
+    host.Run(&gStop);
+  } else {
+    form.FormClose();
+  }
+  form.FormDestroy();
+  if (!form.LastError.empty()) {
+    std::fprintf(stderr, "lumiscape: %s\n", form.LastError.c_str());
+    code = 1;
+  }
+  return code;
+}
+
+int RunSaver(const std::string& exePath, const TPlayerOptions& opts, TPlayerMode mode) {
+  SDL_SetHint(SDL_HINT_APP_NAME, kAppTitle);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  TSdlAudioDevice audio;
+  TSdlSound sound(audio);
+  TSdlMusic music(audio);
+  try {
+    if (opts.Hosted()) {
+      TX11Host host(opts.HostWindow ? *opts.HostWindow : 0);
+      TfmStndAlneScr form(exePath, host, sound, music, TSaverPlacement::HostWindow);
+      return RunForm<TX11Host>(host, form, [](TX11Host&) {});
+    }
+    // The window follows the file's name, as the form does: /S on an ".exe" file is the
+    // stand-alone player too.
+    (void)mode;
+    const bool standAlone = UpperAscii(ExtractFileExt(exePath)) == ".EXE";
+    TSdlWindow window(standAlone ? TSdlWindow::TKind::StandAlone : TSdlWindow::TKind::FullScreen, kAppTitle);
+    TfmStndAlneScr form(exePath, window, sound, music);
+    return RunForm<TSdlWindow>(window, form, [](TSdlWindow& w) { w.Show(); });
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumiscape: %s\n", e.what());
+    return 1;
+  }
+}
+
+int Main(int argc, char** argv) {
+  InstallStopSignals();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const TPlayerOptions opts = ParsePlayerOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
+  if (!opts.Error.empty()) {
+    std::fprintf(stderr, "lumiscape: %s\nTry 'lumiscape --help'.\n", opts.Error.c_str());
+    return 2;
+  }
+  if (opts.Help) {
+    std::fputs(PlayerUsage("lumiscape").c_str(), stdout);
+    return 0;
+  }
+  if (opts.Version) {
+    std::printf("lumiscape %s\n", LUMI_VERSION);
+    return 0;
+  }
+  const std::string exePath = opts.SceneFile.empty() ? SelfExePath() : opts.SceneFile;
+  if (!opts.SceneFile.empty() && !FileExists(exePath)) {
+    std::fprintf(stderr, "lumiscape: cannot read the scene file %s\n", exePath.c_str());
+    return 2;
+  }
+
+  const TPlayerMode mode = opts.Hosted() ? TPlayerMode::FullScreen : DispatchMode(opts.DispatchArgs, exePath);
+  // No saver password exists on Linux; this mode runs before the instance check on purpose.
+  if (mode == TPlayerMode::Password || mode == TPlayerMode::None) return 0;
+
+  TInstanceLock lock;
+  if (lock.State() == TInstanceLock::TState::Busy) return 0;
+
+  switch (mode) {
+    case TPlayerMode::Preview:
+      return PreviewMode(exePath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string());
+    case TPlayerMode::Config:
+      std::fprintf(stderr, "lumiscape: the settings dialog is not available yet\n");
+      return 0;
+    default:
+      return RunSaver(exePath, opts, mode);
+  }
+}
+
+}  // namespace
+}  // namespace lumi
+
+int main(int argc, char** argv) { return lumi::Main(argc, argv); }

@@ -1,0 +1,62 @@
+#pragma once
+// The saver window on SDL2: a full-screen window over the primary screen (black windows over the
+// others) or the stand-alone player's bordered window, and the event loop that drives the form.
+#include <SDL.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "saver/IWindowHost.hpp"
+
+namespace lumi {
+
+class TSdlWindow final : public IWindowHost {
+ public:
+  enum class TKind { FullScreen, StandAlone };
+
+  // Opens SDL's video and creates the window, hidden. Throws std::runtime_error when there is no
+  // display or the window cannot be made.
+  TSdlWindow(TKind kind, const std::string& title);
+  ~TSdlWindow() override;
+  TSdlWindow(const TSdlWindow&) = delete;
+  TSdlWindow& operator=(const TSdlWindow&) = delete;
+
+  // The form that receives the window's events; attach it before its FormShow so that placing
+  // the window resizes its buffers at once.
+  void Attach(TFormEvents& form) { Form = &form; }
+  void Show();
+  // Runs the attached form until it has closed. `stop`, when set from elsewhere (a signal
+  // handler), closes the window like any close request.
+  void Run(const std::atomic<bool>* stop);
+
+  int32_t ClientWidth() const override { return Width; }
+  int32_t ClientHeight() const override { return Height; }
+  int32_t ScreenWidth() const override { return Screen.w; }
+  int32_t ScreenHeight() const override { return Screen.h; }
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+  void Paint(const TBitmap32& frame, int32_t x, int32_t y) override;
+  void RequestClose() override { CloseRequested = true; }
+  void ShowCursor(bool visible) override;
+  void SetStayOnTop(bool onTop) override;
+  void SetCaption(const std::string& caption) override;
+  void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
+  void ProcessMessages() override;
+
+ private:
+  void Dispatch(const SDL_Event& e);
+  void CoverOtherScreens();
+  void PaintBlack(SDL_Window* w);
+
+  TKind Kind;
+  SDL_Window* Main = nullptr;
+  std::vector<SDL_Window*> Covers;  // black windows over the other screens
+  SDL_Rect Screen{0, 0, 0, 0};
+  int32_t Width = 0, Height = 0;
+  TFormEvents* Form = nullptr;
+  bool CloseRequested = false;
+  bool IdleInstalled = false;
+  bool Dispatching = false;
+};
+
+}  // namespace lumi

@@ -1,0 +1,76 @@
+#pragma once
+// Drawing into a window another program owns, named by its X11 id: the host preview (/P) and
+// the saver hosted by XScreenSaver (-window-id, -root, $XSCREENSAVER_WINDOW).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "saver/IWindowHost.hpp"
+
+namespace lumi {
+
+class TX11Window {
+ public:
+  enum class TState { Gone, Hidden, Viewable };
+
+  // Opens the display ($DISPLAY). Throws std::runtime_error when it cannot. `window` 0 means the
+  // root window of the default screen.
+  explicit TX11Window(uint64_t window);
+  ~TX11Window();
+  TX11Window(const TX11Window&) = delete;
+  TX11Window& operator=(const TX11Window&) = delete;
+
+  // Gone: the id names no window (any more).
+  TState State();
+  // Client size; false when the window is gone.
+  bool Size(int32_t& w, int32_t& h);
+  // Copies `frame` with its top-left corner at (x, y) and paints the rest of the window black.
+  void Put(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH);
+  // Asks for the window's structure events (resize, destruction).
+  void WatchStructure();
+  // Handles queued events; false once the window was destroyed.
+  bool Poll(bool& resized);
+  // Waits until the connection has something to read or `ms` have passed.
+  void WaitForEvents(int ms);
+  uint64_t Id() const { return Win; }
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+  uint64_t Win = 0;
+};
+
+// IWindowHost over a foreign window: full-screen rules inside the host's window, whose size is
+// the "screen"; the host owns the input, so no input events reach the form.
+class TX11Host final : public IWindowHost {
+ public:
+  explicit TX11Host(uint64_t window);
+
+  void Attach(TFormEvents& form) { Form = &form; }
+  // Runs until a close request, `stop` or the window's destruction.
+  void Run(const std::atomic<bool>* stop);
+
+  int32_t ClientWidth() const override { return Width; }
+  int32_t ClientHeight() const override { return Height; }
+  int32_t ScreenWidth() const override { return Width; }
+  int32_t ScreenHeight() const override { return Height; }
+  void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
+  void Paint(const TBitmap32& frame, int32_t x, int32_t y) override;
+  void RequestClose() override { CloseRequested = true; }
+  void ShowCursor(bool) override {}
+  void SetStayOnTop(bool) override {}
+  void SetCaption(const std::string&) override {}
+  void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
+  void ProcessMessages() override;
+
+ private:
+  TX11Window Window;
+  TFormEvents* Form = nullptr;
+  int32_t Width = 0, Height = 0;
+  bool CloseRequested = false;
+  bool IdleInstalled = false;
+  bool Gone = false;
+};
+
+}  // namespace lumi

@@ -1,0 +1,330 @@
+#include "saver/FStndAlneScr.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <utility>
+
+#include "engine/uAnimEngine.hpp"
+#include "engine/uResizer.hpp"
+#include "platform/Clock.hpp"
+#include "platform/FileUtil.hpp"
+#include "platform/IniStore.hpp"
+#include "platform/Random.hpp"
+#include "platform/Drawing.hpp"
+#include "scene/uProjectExtractor.hpp"
+#include "scene/uZRProject.hpp"
+#include "settings/uSettings.hpp"
+
+namespace lumi {
+
+namespace {
+bool IsExeFile(const std::string& path) { return UpperAscii(ExtractFileExt(path)) == ".EXE"; }
+}  // namespace
+
+TfmStndAlneScr::TfmStndAlneScr(std::string exePath, IWindowHost& window, ISoundBackend& sound,
+                               IMusicPlayer& music, TSaverPlacement placement)
+    : ExeFile(std::move(exePath)), Window(window), Sound(sound), Music(music), Placement(placement) {}
+
+TfmStndAlneScr::~TfmStndAlneScr() {
+  // A window torn down without its close (an exception during the start) still stops its workers
+  // before the project goes.
+  Engine.reset();
+  Project.reset();
+  SoundEffect.reset();
+}
+
+void TfmStndAlneScr::FormCreate() {
+  // Inside a host's window the saver keeps the full-screen rules whatever the file is called.
+  StandAlone = Placement == TSaverPlacement::OwnWindow && IsExeFile(ExeFile);
+  Window.SetStayOnTop(!StandAlone);
+}
+
+void TfmStndAlneScr::FormShow() {
+  Randomize();
+  SoundEffect = std::make_unique<TSoundEffect>(Sound);
+  Project = std::make_unique<TProject>();
+
+  TUnpackedScene scene = UnpackScene(ExeFile);
+  SceneFolder = scene.Folder;
+  ExtractedFiles = scene.ResourcePaths;
+  ProjectFile = scene.ProjectPath;
+  MusicOn = scene.Music;
+  MusicFile = scene.MusicPath;
+  MusicVolume = scene.MusicVolume;
+  SoundVolume = scene.SoundVolume;
+  // Without a second resource there is no project file: the scene stays empty, as after a
+  // failed load.
+  if (!ProjectFile.empty()) Project->LoadFromFile(ProjectFile);
+  Project->RelocateMedia(SceneFolder);
+  SoundEffect->SetVolume(SoundVolume);
+
+  const TUserSettings settings = ReadSaverSettings(ExeFile, MusicOn);
+  Stretch = settings.Stretch;
+  Proportional = settings.Proportional;
+  SoundOn = settings.Sound;
+  MusicOn = settings.Music;
+  ShowClock = settings.ShowClock && !IsExeFile(ExeFile);
+  ClockPos = uint8_t(settings.ClockPos);
+  // The corner table knows four corners; any other low byte takes the default corner.
+  if (ClockPos > 3) ClockPos = 1;
+
+  // A scene whose background never loaded has nothing to animate: the window stays black and
+  // still closes on input.
+  const bool haveScene = !Project->Background.Empty();
+  if (haveScene) Engine = std::make_unique<TAnimEngine>();
+
+  if (StandAlone) {
+    BackBuffer = std::make_unique<TBitmap32>(Window.ClientWidth(), Window.ClientHeight(), Color32(255, 0, 0, 0));
+    const int32_t w = haveScene ? Project->Background.Width : kDesignWidth;
+    const int32_t h = haveScene ? Project->Background.Height : kDesignHeight;
+    Window.SetBounds((Window.ScreenWidth() - w) / 2, (Window.ScreenHeight() - h) / 2, w, h);
+  } else {
+    Window.SetBounds(0, 0, Window.ScreenWidth(), Window.ScreenHeight());
+  }
+
+  if (haveScene) {
+    if (Stretch) FitProjectToScreen(Proportional, *Project, Window.ClientWidth(), Window.ClientHeight());
+    Project->SetSpeed(settings.Speed);
+    Engine->SetProject(Project.get());
+    Engine->ShowClock = ShowClock;
+    Engine->Clock->Corner = ClockPos;
+    Engine->Start();
+    Engine->SetWeather(Project->Weather.Kind > 0);
+  }
+
+  LastMouseX = -1;
+  LastMouseY = -1;
+  Window.SetIdleHandler(true);
+  if (!StandAlone) {
+    Window.SetStayOnTop(true);
+    Window.ShowCursor(false);
+  }
+  if (MusicOn) PlayMusic(MusicFile);
+  if (SoundOn) {
+    InitSounds();
+    CheckSounds();
+  }
+  Window.SetCaption(Project->Title);
+}
+
+void TfmStndAlneScr::AppIdle(bool& done) {
+  if (Closing) {
+    done = true;
+    return;
+  }
+  done = true;
+  try {
+    if (Engine) Engine->RenderFrame();
+    CheckSounds();
+    // Input handled while the sounds started may have closed the window.
+    if (Closing) return;
+    PaintFrame();
+    done = false;
+    const uint32_t spent = GetTickCount() - LastFrameTick;
+    const int64_t wait = int64_t(kFramePeriodMs) - int64_t(spent);
+    if (wait > 0) Clock().Sleep(uint32_t(wait));
+    LastFrameTick = GetTickCount();
+  } catch (...) {
+    // A failing frame waits for the next window message before the next try.
+  }
+}
+
+void TfmStndAlneScr::PaintFrame() {
+  static const TBitmap32 kNoPicture;
+  const TBitmap32& frame = Engine ? Engine->OutputBitmap() : kNoPicture;
+  if (StandAlone) {
+    if (!BackBuffer) return;
+    StretchNearest(*BackBuffer, BackBuffer->Width, BackBuffer->Height, frame);
+    Window.Paint(*BackBuffer, 0, 0);
+    return;
+  }
+  int32_t x = 0, y = 0;
+  if (Engine && (!Stretch || Proportional)) {
+    // The engine's frame has the size of its (fitted) background.
+    x = (Window.ScreenWidth() - Engine->Width) / 2;
+    y = (Window.ScreenHeight() - Engine->Height) / 2;
+  }
+  Window.Paint(frame, x, y);
+}
+
+void TfmStndAlneScr::FormMouseMove(int32_t x, int32_t y) {
+  if (StandAlone) return;
+  if (MouseSkip > 0) {
+    --MouseSkip;
+    return;
+  }
+  if (LastMouseX == -1) LastMouseX = x;
+  if (LastMouseY == -1) LastMouseY = y;
+  if (std::abs(x - LastMouseX) > 2 || std::abs(y - LastMouseY) > 2) Window.RequestClose();
+  LastMouseX = x;
+  LastMouseY = y;
+}
+
+void TfmStndAlneScr::FormMouseDown() {
+  if (!StandAlone) Window.RequestClose();
+}
+
+void TfmStndAlneScr::FormKeyDown() {
+  if (!StandAlone) Window.RequestClose();
+}
+
+// No saver password exists outside the Windows 9x family: every close is allowed.
+bool TfmStndAlneScr::FormCloseQuery() { return true; }
+
+void TfmStndAlneScr::FormClose() {
+  try {
+    if (MusicOpen) Music.Close();
+  } catch (...) {
+  }
+  MusicOpen = false;
+  try {
+    Window.SetIdleHandler(false);
+  } catch (...) {
+  }
+  try {
+    if (Project) {
+      const int32_t count = Project->SoundCount();
+      for (int32_t i = 0; i < count; ++i) DeleteFileIfExists(Project->Sounds[size_t(i)].FileName);
+    }
+    if (!ProjectFile.empty()) DeleteFileIfExists(ProjectFile);
+  } catch (...) {
+  }
+  Closing = true;
+  try {
+    Engine.reset();  // stops and joins every object's worker before the project goes
+    Project.reset();
+  } catch (...) {
+  }
+  try {
+    if (!StandAlone) Window.ShowCursor(true);
+  } catch (...) {
+  }
+  try {
+    if (SoundEffect) SoundEffect->StopAll();
+    SoundEffect.reset();
+  } catch (...) {
+  }
+}
+
+void TfmStndAlneScr::FormResize() {
+  if (StandAlone && BackBuffer) BackBuffer->SetSize(Window.ClientWidth(), Window.ClientHeight(), Color32(255, 0, 0, 0));
+}
+
+void TfmStndAlneScr::FormDestroy() {
+  BackBuffer.reset();
+  RemoveSceneFiles();
+}
+
+bool TfmStndAlneScr::RemoveSceneFiles() {
+  for (const std::string& path : ExtractedFiles) {
+    try {
+      DeleteFileIfExists(path);
+    } catch (...) {
+    }
+  }
+  ExtractedFiles.clear();
+  if (SceneFolder.empty()) return true;
+  RemoveEmptyDirectory(SceneFolder);
+  if (DirectoryExists(SceneFolder)) {
+    LastError = "Unable to remove the scene folder " + SceneFolder + " (it is not empty)";
+    return false;
+  }
+  return true;
+}
+
+void TfmStndAlneScr::DispatchNotifications() {
+  try {
+    if (Music.TakeNotification()) MediaPlayerNotify();
+  } catch (...) {
+  }
+}
+
+// --- Music and sound effects -------------------------------------------------------------------
+
+void TfmStndAlneScr::InitSounds() {
+  if (!Project || !SoundEffect) return;
+  const int32_t count = Project->SoundCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const TSoundRec& rec = Project->Sounds[size_t(i)];
+    TSoundSlot& slot = SoundSlots[size_t(i)];
+    slot.Loaded = false;
+    slot.Played = false;
+    slot.LastTick = GetTickCount();
+    if (rec.FileName.empty() || !FileExists(rec.FileName)) {
+      // Keeps positions in the effect's list equal to slot numbers.
+      SoundEffect->AddSound("");
+    } else {
+      slot.Loaded = SoundEffect->AddSound(rec.FileName);
+    }
+    if (rec.PlayMode == 1) slot.Interval = RandomRange(rec.MinDelay, rec.MaxDelay);
+  }
+}
+
+void TfmStndAlneScr::CheckSounds() {
+  if (!Project) return;
+  const int32_t count = Project->SoundCount();
+  for (int32_t i = 0; i < count; ++i) {
+    // A close handled while an earlier slot started has freed the project.
+    if (Closing || !Project) return;
+    const TSoundRec& rec = Project->Sounds[size_t(i)];
+    TSoundSlot& slot = SoundSlots[size_t(i)];
+    const uint32_t now = GetTickCount();
+    const int64_t elapsed = int64_t((now - slot.LastTick) / 1000);
+    if (!slot.Loaded) continue;
+    switch (rec.PlayMode) {
+      case 0:
+        if (!slot.Played) {
+          slot.Played = true;
+          StartSlot(i, true);
+        }
+        break;
+      case 1:
+        if (slot.Interval <= elapsed) {
+          slot.LastTick = now;
+          slot.Interval = RandomRange(rec.MinDelay, rec.MaxDelay);
+          StartSlot(i, false);
+        }
+        break;
+      case 2:
+        if (rec.MinDelay <= elapsed) {
+          slot.LastTick = now;
+          StartSlot(i, false);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TfmStndAlneScr::StartSlot(int32_t index, bool loop) {
+  if (SoundEffect) SoundEffect->Play(index, loop);
+  Window.ProcessMessages();
+}
+
+bool TfmStndAlneScr::PlayMusic(const std::string& fileName) {
+  try {
+    if (!Music.Open(fileName)) return false;
+    MusicOpen = true;
+    SetMusicVolume(MusicVolume);
+    return Music.Play();
+  } catch (...) {
+    return false;
+  }
+}
+
+void TfmStndAlneScr::SetMusicVolume(int32_t percent) { Music.SetVolume(percent); }
+
+void TfmStndAlneScr::MediaPlayerNotify() {
+  if (Closing || !MusicOpen) return;
+  try {
+    if (Music.AtEnd()) {
+      Music.Close();
+      MusicOpen = false;
+      PlayMusic(MusicFile);
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace lumi

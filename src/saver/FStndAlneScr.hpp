@@ -1,0 +1,112 @@
+#pragma once
+// The one window of the full-screen and stand-alone modes: unpacks the scene when shown, plays it
+// from idle time, closes on input as a screensaver, and deletes everything it unpacked.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/TBitmap32.hpp"
+#include "saver/ISoundBackend.hpp"
+#include "saver/IWindowHost.hpp"
+#include "saver/uSoundEffect.hpp"
+
+namespace lumi {
+
+class TAnimEngine;
+class TProject;
+
+// How the process shows the window.
+enum class TSaverPlacement : uint8_t {
+  OwnWindow,   // its own window: full screen, or the stand-alone player for an ".EXE" file
+  HostWindow,  // inside another program's window (XScreenSaver): full-screen rules, no input
+};
+
+class TfmStndAlneScr final : public TFormEvents {
+ public:
+  static constexpr int32_t kFramePeriodMs = 32;
+  static constexpr int32_t kDesignWidth = 696, kDesignHeight = 480;
+
+  TfmStndAlneScr(std::string exePath, IWindowHost& window, ISoundBackend& sound, IMusicPlayer& music,
+                 TSaverPlacement placement = TSaverPlacement::OwnWindow);
+  ~TfmStndAlneScr() override;
+  TfmStndAlneScr(const TfmStndAlneScr&) = delete;
+  TfmStndAlneScr& operator=(const TfmStndAlneScr&) = delete;
+
+  void FormCreate();
+  // The start sequence. Throws std::runtime_error when the scene folder cannot be created.
+  void FormShow();
+  void FormActivate() {}
+  void AppIdle(bool& done) override;
+  void PaintFrame();
+  void FormMouseMove(int32_t x, int32_t y) override;
+  void FormMouseDown() override;
+  void FormKeyDown() override;
+  bool FormCloseQuery() override;
+  void FormClose() override;
+  void FormResize() override;
+  void FormDestroy() override;
+  void DispatchNotifications() override;
+
+  // Music and sound effects.
+  void InitSounds();
+  void CheckSounds();
+  bool PlayMusic(const std::string& fileName);
+  void MediaPlayerNotify();
+  void SetMusicVolume(int32_t percent);
+
+  // Deletes every extracted file, then the scene folder. False when the folder is still there
+  // afterwards (LastError says why).
+  bool RemoveSceneFiles();
+
+  // Fields of the window.
+  bool Stretch = true;
+  bool Proportional = false;
+  bool SoundOn = true;
+  std::unique_ptr<TAnimEngine> Engine;
+  std::unique_ptr<TProject> Project;
+  std::string ProjectFile;
+  std::vector<std::string> ExtractedFiles;
+  std::string SceneFolder;  // ends in '/'
+  std::unique_ptr<TBitmap32> BackBuffer;
+  bool MusicOn = false;
+  std::string MusicFile;
+  int32_t MusicVolume = 100;
+  int32_t SoundVolume = 100;
+  bool ShowClock = false;
+  uint8_t ClockPos = 1;
+
+  // Values the handlers share.
+  bool StandAlone = false;
+  int32_t MouseSkip = 5;
+  int32_t LastMouseX = -1, LastMouseY = -1;
+  uint32_t LastFrameTick = 0;
+  bool Closing = false;  // the closing marker
+
+  struct TSoundSlot {
+    bool Loaded = false;
+    bool Played = false;
+    uint32_t LastTick = 0;  // ticks wrap at 2^32; differences are taken modulo 2^32
+    int64_t Interval = 0;   // seconds
+  };
+  std::unique_ptr<TSoundEffect> SoundEffect;
+  std::array<TSoundSlot, 8> SoundSlots{};
+
+  // The scene has a picture to animate; without one the window stays black.
+  bool SceneRunning() const { return Engine != nullptr; }
+  const std::string& ExePath() const { return ExeFile; }
+  std::string LastError;
+
+ private:
+  void StartSlot(int32_t index, bool loop);
+
+  std::string ExeFile;
+  IWindowHost& Window;
+  ISoundBackend& Sound;
+  IMusicPlayer& Music;
+  TSaverPlacement Placement;
+  bool MusicOpen = false;
+};
+
+}  // namespace lumi

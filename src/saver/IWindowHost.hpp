@@ -1,0 +1,59 @@
+#pragma once
+// What the saver window's logic needs from a window system, and what the window system calls
+// back. The SDL and X11 bindings fill in IWindowHost and drive a TFormEvents; the tests use a
+// fake of each.
+#include <cstdint>
+#include <string>
+
+#include "platform/TBitmap32.hpp"
+
+namespace lumi {
+
+class IWindowHost {
+ public:
+  virtual ~IWindowHost() = default;
+
+  virtual int32_t ClientWidth() const = 0;
+  virtual int32_t ClientHeight() const = 0;
+  // The primary screen; for a window hosted inside another program's window, that window.
+  virtual int32_t ScreenWidth() const = 0;
+  virtual int32_t ScreenHeight() const = 0;
+
+  // Places the window; width and height are the client size (there is no frame to add under
+  // X11 without a window manager, and a manager adds its own). A size change reaches the form
+  // as a FormResize.
+  virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+  // Copies `frame` to the client area with its top-left corner at (x, y); the client area
+  // around it is black.
+  virtual void Paint(const TBitmap32& frame, int32_t x, int32_t y) = 0;
+  // Asks the window to close; the close runs once the current handler has returned.
+  virtual void RequestClose() = 0;
+  virtual void ShowCursor(bool visible) = 0;
+  virtual void SetStayOnTop(bool onTop) = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // While installed, the event loop calls AppIdle whenever its queue is empty.
+  virtual void SetIdleHandler(bool installed) = 0;
+  // Hands pending input to the form now (used between starting sounds inside a frame step).
+  virtual void ProcessMessages() = 0;
+};
+
+// The handlers a window host drives, on the window thread.
+class TFormEvents {
+ public:
+  virtual ~TFormEvents() = default;
+  virtual void FormMouseMove(int32_t x, int32_t y) = 0;
+  virtual void FormMouseDown() = 0;
+  virtual void FormKeyDown() = 0;
+  // True when the close may go ahead.
+  virtual bool FormCloseQuery() = 0;
+  virtual void FormClose() = 0;
+  virtual void FormResize() = 0;
+  virtual void FormDestroy() = 0;
+  // One frame step; `done` = true lets the loop wait for the next event.
+  virtual void AppIdle(bool& done) = 0;
+  // Notifications that arrive from other threads (the music's end), checked by the loop on
+  // every turn.
+  virtual void DispatchNotifications() = 0;
+};
+
+}  // namespace lumi
