@@ -1,0 +1,214 @@
+#include "scene/uFileIO.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/ImageCodecs.hpp"
+
+namespace lumi {
+
+// ---- TMyStream ----------------------------------------------------------------------------------
+
+TMyStream::TMyStream(const std::string& path) : Path(path) {
+  File = std::fopen(path.c_str(), "rb");
+  if (!File) throw EReadError("Cannot open file " + path + ": " + std::strerror(errno));
+  struct stat st{};
+  if (::fstat(::fileno(File), &st) == 0 && S_ISREG(st.st_mode)) Size = st.st_size;
+}
+
+TMyStream::~TMyStream() {
+  if (File) std::fclose(File);
+}
+
+void TMyStream::CheckAvailable(int64_t count) const {
+  if (count < 0 || (Size >= 0 && count > Size - Pos))
+    throw EReadError("Read beyond end of file " + Path + ": " + std::to_string(count) + " bytes wanted at offset " +
+                     std::to_string(Pos));
+}
+
+void TMyStream::ReadBuffer(void* buffer, size_t count) {
+  size_t got = std::fread(buffer, 1, count, File);
+  Pos += int64_t(got);
+  if (got != count)
+    throw EReadError("Read beyond end of file " + Path + ": " + std::to_string(count) + " bytes wanted at offset " +
+                     std::to_string(Pos - int64_t(got)));
+}
+
+int32_t TMyStream::ReadInteger() {
+  uint8_t b[4];
+  ReadBuffer(b, 4);
+  return ReadLE32(b);
+}
+
+std::string TMyStream::ReadMagic() {
+  char b[8];
+  ReadBuffer(b, 8);
+  return std::string(b, 8);
+}
+
+void TMyStream::ReadToStream(std::vector<uint8_t>& stream, int64_t count) {
+  CheckAvailable(count);
+  stream.clear();
+  // Grow with the data actually read, so even a file of unknown size cannot make us reserve
+  // more than it holds.
+  constexpr int64_t kChunk = 1 << 20;
+  while (int64_t(stream.size()) < count) {
+    size_t n = size_t(std::min<int64_t>(kChunk, count - int64_t(stream.size())));
+    size_t old = stream.size();
+    stream.resize(old + n);
+    ReadBuffer(stream.data() + old, n);
+  }
+}
+
+void TMyStream::Skip(int64_t count) {
+  CheckAvailable(count);
+  uint8_t buf[4096];
+  while (count > 0) {
+    size_t n = size_t(std::min<int64_t>(count, int64_t(sizeof buf)));
+    ReadBuffer(buf, n);
+    count -= int64_t(n);
+  }
+}
+
+bool TMyStream::AtEnd() {
+  int c = std::fgetc(File);
+  if (c == EOF) return true;
+  std::ungetc(c, File);
+  return false;
+}
+
+// ---- Region map ---------------------------------------------------------------------------------
+
+namespace {
+constexpr TColor32 kRegionColours[7] = {0x00000000, 0x000000FF, 0x00FF00FF, 0x00FF0000,
+                                        0x00FFFF00, 0x0000FF00, 0x0000FFFF};
+// What a newly sized bitmap holds: no region.
+constexpr TColor32 kUnpaintedMapPixel = 0x00FFFFFF;
+}  // namespace
+
+TColor32 ColourOfRegionIndex(int32_t index) { return index >= 1 && index <= 6 ? kRegionColours[index] : 0; }
+
+int32_t RegionIndexOfColour(TColor32 colour) {
+  for (int32_t i = 1; i <= 6; ++i)
+    if (kRegionColours[i] == colour) return i;
+  return 0;
+}
+
+void DecodeRunMap(const TDynIntArray& map, TBitmap32& bmp) {
+  if (map.size() < 2) throw std::runtime_error("Region map holds no size");
+  const int32_t width = map[0], height = map[1];
+  if (height == 0) throw std::runtime_error("Region map has a height of 0");
+  if (width < 0 || height < 0) throw std::runtime_error("Region map has a negative size");
+  if (!PictureSizeAllowed(width, height))
+    throw std::runtime_error("Region map of " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels is too large");
+  bmp.SetSize(width, height, kUnpaintedMapPixel);
+  const int64_t total = int64_t(width) * height;
+  int64_t pos = 0;  // pixels painted so far, row by row: runs carry over the end of a row
+  for (size_t j = 2; j < map.size(); ++j) {
+    const int32_t count = map[j] / 10, index = map[j] % 10;
+    if (count <= 0) continue;
+    if (width == 0) throw std::runtime_error("Region map has runs but a width of 0");
+    if (count > total - pos) throw std::runtime_error("Region map runs past its last row");
+    std::fill_n(bmp.Bits.begin() + pos, count, ColourOfRegionIndex(index));
+    pos += count;
+  }
+}
+
+// ---- TFileLoader --------------------------------------------------------------------------------
+
+TFileLoader::TFileLoader() {
+  for (auto& r : WaveRecords) TWaveParam::Defaults().ToRecord(r);
+}
+
+namespace {
+std::string ReadCountedText(TMyStream& s) {
+  int32_t len = s.ReadInteger();
+  if (len <= 0) return {};
+  std::vector<uint8_t> bytes;
+  s.ReadToStream(bytes, len);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+int32_t ReadCount(TMyStream& s, const char* what) {
+  int32_t n = s.ReadInteger();
+  if (n < 0) throw EReadError(std::string("Negative ") + what + " count " + std::to_string(n));
+  return n;
+}
+}  // namespace
+
+void TFileLoader::LoadFromFile(const std::string& path) {
+  for (auto& r : WaveRecords) TWaveParam::Defaults().ToRecord(r);
+  TMyStream s(path);
+  const char* field = "magic";
+  try {
+    if (s.ReadMagic() != kProjectMagic) throw std::runtime_error("Incorrect Project File!");
+    field = "title";
+    Title = ReadCountedText(s);
+    field = "description";
+    Description = ReadCountedText(s);
+    field = "preview picture";
+    s.Skip(ReadCount(s, "preview picture"));
+    field = "wave records";
+    s.ReadInteger();  // the studio writes 4; exactly four records follow whatever it says
+    for (int i = 0; i < 4; ++i) s.ReadBuffer(WaveRecords[i], TWaveParam::kRecordSize);
+    field = "region map";
+    int32_t n = ReadCount(s, "region map");
+    std::vector<uint8_t> mapBytes;
+    s.ReadToStream(mapBytes, int64_t(n) * 4);
+    WaveMapData.resize(size_t(n));
+    for (size_t i = 0; i < size_t(n); ++i) WaveMapData[i] = ReadLE32(mapBytes.data() + 4 * i);
+    field = "background picture";
+    s.ReadToStream(BackgroundJpeg, ReadCount(s, "background picture"));
+    field = "sound name";
+    SoundName = ReadCountedText(s);
+    field = "weather record";
+    s.ReadBuffer(WeatherRecord, TWeatherParam::kRecordSize);
+  } catch (const EReadError& e) {
+    throw EReadError(std::string(e.what()) + " (" + field + ")");
+  }
+
+  // The tail: a file may end anywhere here; what was read completely is kept.
+  try {
+    if (s.AtEnd()) return;
+    for (auto& rec : SoundRecords) {
+      uint8_t buf[TSoundRec::kRecordSize];
+      s.ReadBuffer(buf, sizeof buf);
+      std::memcpy(rec, buf, sizeof buf);
+    }
+    ObjectsText = ReadCountedText(s);
+    BuildSettings = ReadCountedText(s);
+    int32_t m = s.ReadInteger();
+    // Only records 4 .. 7 have a place in the model; further ones are not read.
+    for (int i = 0; i < std::min(m, 4); ++i) {
+      uint8_t buf[TWaveParam::kRecordSize];
+      s.ReadBuffer(buf, sizeof buf);
+      std::memcpy(WaveRecords[4 + i], buf, sizeof buf);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TFileLoader::GetBackground(TBitmap32& bmp) const {
+  if (BackgroundJpeg.empty()) throw std::runtime_error("The background picture is empty");
+  std::string error;
+  TBitmap32 decoded;
+  if (!DecodeJpeg(BackgroundJpeg.data(), BackgroundJpeg.size(), decoded, &error))
+    throw std::runtime_error("The background picture does not decode: " + error);
+  bmp = std::move(decoded);
+}
+
+void TFileLoader::GetWaveParams(std::array<TWaveParam, 8>& params) const {
+  for (size_t i = 0; i < 8; ++i) params[i].FromRecord(WaveRecords[i]);
+}
+
+void TFileLoader::GetWeatherParam(TWeatherParam& weather) const { weather.FromRecord(WeatherRecord); }
+
+void TFileLoader::GetSounds(std::array<TSoundRec, 8>& sounds) const {
+  for (size_t i = 0; i < 8; ++i) sounds[i].FromRecord(SoundRecords[i]);
+}
+
+}  // namespace lumi

@@ -1,0 +1,269 @@
+#include "scene/uProjectExtractor.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <stdexcept>
+
+#include "platform/FileUtil.hpp"
+#include "platform/IniStore.hpp"
+#include "scene/uCommonConst.hpp"
+
+namespace lumi {
+
+namespace {
+
+constexpr size_t kBufferSize = 1001;
+
+// Read through a volatile view so the optimiser cannot fold "+1" into a shifted copy of the
+// marker somewhere in the image.
+std::array<char, kResourceMarkerLength> PlainMarker() {
+  static const volatile char plain[] = "{ZRRESROURCE}";
+  std::array<char, kResourceMarkerLength> m{};
+  for (int k = 0; k < kResourceMarkerLength; ++k) m[size_t(k)] = plain[k];
+  return m;
+}
+
+class TInputFile {
+ public:
+  explicit TInputFile(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~TInputFile() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  TInputFile(const TInputFile&) = delete;
+  TInputFile& operator=(const TInputFile&) = delete;
+  bool Ok() const { return Fd >= 0; }
+
+  // Up to n bytes; 0 at the end of the file or on an error.
+  size_t Read(void* buf, size_t n) {
+    for (;;) {
+      ssize_t r = ::read(Fd, buf, n);
+      if (r >= 0) return size_t(r);
+      if (errno != EINTR) return 0;
+    }
+  }
+  // As many of the n bytes as the file still holds.
+  size_t ReadFull(void* buf, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+      size_t r = Read(static_cast<char*>(buf) + got, n - got);
+      if (r == 0) break;
+      got += r;
+    }
+    return got;
+  }
+  bool Seek(int64_t pos) { return ::lseek(Fd, off_t(pos), SEEK_SET) == off_t(pos); }
+  bool Skip(int64_t n) { return ::lseek(Fd, off_t(n), SEEK_CUR) >= 0; }
+  // A size field; a field cut off by the end of the file reads as 0 (so the resource is empty).
+  int32_t ReadSize() {
+    uint8_t b[4];
+    if (ReadFull(b, 4) != 4) return 0;
+    int32_t s = ReadLE32(b);
+    return s < 0 ? 0 : s;  // a negative size never comes from the studio: treat it as empty
+  }
+
+ private:
+  int Fd;
+};
+
+// Creates the output without following a symlink; a symlink found at the name is removed first,
+// so its target is never touched.
+int CreateOutput(const std::string& path) {
+  if (path.empty()) return -1;
+  int fd = CreateFileNoFollow(path);
+  if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0) fd = CreateFileNoFollow(path);
+  return fd;
+}
+
+// Copies `size` bytes through the fixed buffer into fd (or drops them when fd < 0). Returns the
+// number of bytes that the input still held.
+int64_t CopyResource(TInputFile& in, int fd, int64_t size) {
+  uint8_t buf[kBufferSize];
+  int64_t c = 0;
+  bool writing = fd >= 0;
+  while (c < size) {
+    size_t want = c + int64_t(kBufferSize) > size ? size_t(size - c) : kBufferSize;
+    size_t got = in.Read(buf, want);
+    if (got == 0) break;
+    size_t done = 0;
+    while (writing && done < got) {
+      ssize_t w = ::write(fd, buf + done, got - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        writing = false;  // keep consuming, so the following resources still line up
+        break;
+      }
+      done += size_t(w);
+    }
+    c += int64_t(got);
+  }
+  return c;
+}
+
+}  // namespace
+
+std::array<uint8_t, kResourceMarkerLength> ShiftedResourceMarker() {
+  auto plain = PlainMarker();
+  std::array<uint8_t, kResourceMarkerLength> shifted{};
+  for (size_t k = 0; k < shifted.size(); ++k) shifted[k] = uint8_t(uint8_t(plain[k]) + 1);
+  return shifted;
+}
+
+bool FindResourceBlock(const std::string& fileName, int64_t& offset, int32_t& count) {
+  TInputFile in(fileName);
+  if (!in.Ok()) return false;
+  const auto marker = PlainMarker();
+  uint8_t buf[kBufferSize];
+  int m = 1;
+  int64_t examined = 0;
+  for (;;) {
+    size_t n = in.Read(buf, kBufferSize);
+    if (n == 0) return false;
+    for (size_t i = 0; i < n; ++i) {
+      ++examined;
+      // The byte that breaks a partial match is not tried again as the start of a new one.
+      if (char(uint8_t(buf[i] - 1)) != marker[size_t(m - 1)]) {
+        m = 1;
+        continue;
+      }
+      if (m == kResourceMarkerLength) {
+        uint8_t c[4];
+        if (!in.Seek(examined) || in.ReadFull(c, 4) != 4) return false;
+        offset = examined;
+        count = ReadLE32(c);
+        return true;
+      }
+      ++m;
+    }
+  }
+}
+
+void ExtractResources(const std::string& fileName, const std::vector<std::string>& outNames) {
+  int64_t offset = 0;
+  int32_t count = 0;
+  if (!FindResourceBlock(fileName, offset, count)) return;
+  TInputFile in(fileName);
+  uint8_t c[4];
+  if (!in.Ok() || !in.Seek(offset) || in.ReadFull(c, 4) != 4) return;
+  count = ReadLE32(c);
+  for (int64_t i = 1; i <= int64_t(outNames.size()) && i <= count; ++i) {
+    int32_t size = in.ReadSize();
+    int fd = CreateOutput(outNames[size_t(i - 1)]);
+    CopyResource(in, fd, size);
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+bool ReadContainerInfo(const std::string& fileName, TContainerInfo& info) {
+  if (!FindResourceBlock(fileName, info.Offset, info.Count)) return false;
+  TInputFile in(fileName);
+  if (!in.Ok() || !in.Seek(info.Offset + 4)) return false;
+  info.ResourceSizes.clear();
+  for (int32_t i = 0; i < info.Count; ++i) {
+    uint8_t b[4];
+    if (in.ReadFull(b, 4) != 4) break;
+    int32_t size = ReadLE32(b);
+    info.ResourceSizes.push_back(size);
+    if (size > 0 && !in.Skip(size)) break;
+  }
+  return true;
+}
+
+namespace {
+// Positions `in` at the first byte of resource `index`; the resource's size in `size`.
+bool SeekToResource(TInputFile& in, const std::string& fileName, int index, int32_t& size) {
+  int64_t offset = 0;
+  int32_t count = 0;
+  if (index < 0 || !FindResourceBlock(fileName, offset, count) || index >= count) return false;
+  if (!in.Ok() || !in.Seek(offset + 4)) return false;
+  for (int i = 0;; ++i) {
+    uint8_t b[4];
+    if (in.ReadFull(b, 4) != 4) return false;
+    size = ReadLE32(b);
+    if (size < 0) size = 0;
+    if (i == index) return true;
+    if (!in.Skip(size)) return false;
+  }
+}
+}  // namespace
+
+bool ExtractResourceTo(const std::string& fileName, int index, const std::string& outPath) {
+  TInputFile in(fileName);
+  int32_t size = 0;
+  if (!SeekToResource(in, fileName, index, size)) return false;
+  int fd = CreateOutput(outPath);
+  if (fd < 0) return false;
+  bool complete = CopyResource(in, fd, size) == size;
+  bool closed = ::close(fd) == 0;
+  return complete && closed;
+}
+
+bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& out, size_t maxBytes) {
+  TInputFile in(fileName);
+  int32_t size = 0;
+  if (!SeekToResource(in, fileName, index, size) || size_t(size) > maxBytes) return false;
+  out.resize(size_t(size));
+  size_t got = in.ReadFull(out.data(), out.size());
+  out.resize(got);
+  return got == size_t(size);
+}
+
+TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder) {
+  TUnpackedScene scene;
+  scene.Folder = folder;
+  const std::string headerPath = folder + "ZRHeader.dat";
+  ExtractResources(exePath, {headerPath});
+
+  TIniStore header;
+  if (auto bytes = ReadFileBytes(headerPath))
+    header.LoadFromText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+
+  // Only names that are plain file names get a slot: the header is outside input and must not
+  // steer a write out of the folder. Walking the keys (rather than 0 .. ResCount-1) keeps a
+  // hostile ResCount from costing anything.
+  int64_t offset = 0;
+  int32_t containerCount = 0;
+  FindResourceBlock(exePath, offset, containerCount);
+  const int64_t resCount = std::min<int64_t>(header.ReadInteger("Header", "ResCount", 0), containerCount);
+  std::map<int64_t, std::string> named;
+  for (const auto& section : header.Sections) {
+    if (!SameTextAscii(section.Name, "Header")) continue;
+    for (const auto& e : section.Entries) {
+      if (e.Key.size() < 4 || !SameTextAscii(e.Key.substr(0, 3), "Res")) continue;
+      auto idx = ParseIniInteger(e.Key.substr(3), false);
+      if (!idx || *idx < 0 || *idx >= resCount || std::to_string(*idx) != e.Key.substr(3)) continue;
+      if (IsPlainFileName(e.Value)) named[*idx] = folder + e.Value;
+    }
+  }
+  std::vector<std::string> slots;
+  if (!named.empty()) slots.resize(size_t(named.rbegin()->first + 1));
+  for (auto& [i, path] : named) slots[size_t(i)] = path;
+  ExtractResources(exePath, slots);
+
+  bool headerKept = false;
+  for (auto& p : slots) {
+    if (p.empty()) continue;
+    scene.ResourcePaths.push_back(p);
+    headerKept = headerKept || p == headerPath;
+  }
+  if (!headerKept) DeleteFileIfExists(headerPath);  // leave nothing the owner does not know of
+  if (resCount >= 2 && slots.size() >= 2) scene.ProjectPath = slots[1];
+
+  scene.Music = header.ReadBool("Header", "Music", false);
+  scene.MusicPath = folder + "music" + ExtractFileExt(header.ReadString("Header", "MusicFile", ""));
+  scene.MusicVolume = header.ReadInteger("Header", "MusicVolume", 100);
+  scene.SoundVolume = header.ReadInteger("Header", "SoundVolume", 100);
+  return scene;
+}
+
+TUnpackedScene UnpackScene(const std::string& exePath) {
+  const std::string name = ExtractFileName(exePath);
+  if (!IsPlainFileName(name)) throw std::runtime_error("Unable to create the scene folder for " + exePath);
+  const std::string folder = UserTempDir() + name + "/";
+  EnsurePrivateDirectory(folder);
+  return UnpackSceneTo(exePath, folder);
+}
+
+}  // namespace lumi

@@ -1,0 +1,61 @@
+#pragma once
+// The resource container appended behind the player: the marker scan, the copy of resources into
+// files and the unpacking of a whole scene into its private folder.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumi {
+
+// The marker text in its plain form. The container stores every byte plus 1; the program holds
+// only this form so that a scan of its own file meets the shifted form first at the container.
+inline constexpr char kResourceMarkerText[] = "{ZRRESROURCE}";
+inline constexpr int kResourceMarkerLength = 13;
+
+// The shifted marker as a container stores it, computed at run time so that it never sits in
+// the program image (for writers).
+std::array<uint8_t, kResourceMarkerLength> ShiftedResourceMarker();
+
+// One forward pass through the file with a 1001-byte buffer. On success `offset` is the file
+// position right behind the marker and `count` the resource count stored there; on failure both
+// are left unchanged.
+bool FindResourceBlock(const std::string& fileName, int64_t& offset, int32_t& count);
+
+// Copies resource i into outNames[i] for every i below both the container's count and the number
+// of names. An empty name consumes the resource without writing a file. Existing files are
+// replaced; a symlink at the name is removed, never followed.
+void ExtractResources(const std::string& fileName, const std::vector<std::string>& outNames);
+
+// Writes only resource `index` to `outPath`. True when the resource exists and all its bytes were
+// written; a resource cut short by the end of the file leaves the bytes there were and gives false.
+bool ExtractResourceTo(const std::string& fileName, int index, const std::string& outPath);
+
+// Size of each resource as far as the file holds the size fields (the list stops where the file
+// ends); `offset` and `count` as FindResourceBlock. False when there is no container.
+struct TContainerInfo {
+  int64_t Offset = 0;
+  int32_t Count = 0;
+  std::vector<int64_t> ResourceSizes;  // -1 where the size field is missing
+};
+bool ReadContainerInfo(const std::string& fileName, TContainerInfo& info);
+
+// Resource `index` into memory, at most `maxBytes`; false when missing or larger.
+bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& out, size_t maxBytes);
+
+struct TUnpackedScene {
+  std::string Folder;                      // ends in '/'
+  std::vector<std::string> ResourcePaths;  // files that were given a slot; the owner deletes them
+  std::string ProjectPath;                 // empty when the header lists no second resource
+  bool Music = false;
+  std::string MusicPath;
+  int32_t MusicVolume = 100, SoundVolume = 100;
+};
+
+// Folder = UserTempDir() + file-name part of exePath + "/", created private. Throws
+// std::runtime_error only when the folder cannot be created.
+TUnpackedScene UnpackScene(const std::string& exePath);
+// The same into an existing folder (ending in '/'), for the tool's unpack command.
+TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder);
+
+}  // namespace lumi

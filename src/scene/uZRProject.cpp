@@ -1,0 +1,115 @@
+#include "scene/uZRProject.hpp"
+
+#include <exception>
+
+#include "platform/FileUtil.hpp"
+#include "platform/IniStore.hpp"
+#include "scene/uFileIO.hpp"
+
+namespace lumi {
+
+TProject::TProject() { CreateParts(); }
+
+TProject::~TProject() { FreeParts(); }
+
+void TProject::CreateParts() {
+  Background = TBitmap32();
+  WaveMap = TBitmap32();
+  WaveParams.fill(TWaveParam());
+  Weather = TWeatherParam();
+}
+
+void TProject::FreeParts() {
+  Objects.Clear();  // every object's worker is joined before its pictures go
+  Weather = TWeatherParam();
+  Background = TBitmap32();
+  WaveMap = TBitmap32();
+  WaveParams.fill(TWaveParam());
+}
+
+bool TProject::LoadFromFile(const std::string& path) {
+  LastError.clear();
+  try {
+    TFileLoader loader;
+    FreeParts();
+    CreateParts();
+    // Nothing of the previous scene may survive a load that fails part-way.
+    Sounds.fill(TSoundRec());
+    Title.clear();
+    Description.clear();
+    DesignWidth = DesignHeight = 0;
+    ExtraInfo = TExtraInfo();
+
+    loader.LoadFromFile(path);
+    loader.GetWaveMap(WaveMap);
+    loader.GetBackground(Background);
+    // The engine indexes both pictures with the same coordinates.
+    if (WaveMap.Width != Background.Width || WaveMap.Height != Background.Height)
+      throw std::runtime_error("The region map (" + std::to_string(WaveMap.Width) + " x " +
+                               std::to_string(WaveMap.Height) + ") and the background (" +
+                               std::to_string(Background.Width) + " x " + std::to_string(Background.Height) +
+                               ") differ in size");
+    loader.GetWaveParams(WaveParams);
+    loader.GetWeatherParam(Weather);
+    loader.GetSounds(Sounds);
+    Title = loader.Title;
+    Description = loader.Description;
+    DesignWidth = Background.Width;
+    DesignHeight = Background.Height;
+
+    if (Weather.Opacity == 0 && Weather.Kind == 1) Weather.Opacity = 9;
+    if (Weather.Opacity == 0 && Weather.Kind == 2) Weather.Opacity = 6;
+
+    if (!loader.SoundName.empty() && UpperAscii(loader.SoundName) != "<NO SOUND>") {
+      int32_t k = SoundCount();
+      // With all eight slots in use there is no room: the single name is dropped.
+      if (k < 8) {
+        Sounds[size_t(k)].FileName = loader.SoundName.substr(0, 255);
+        Sounds[size_t(k)].PlayMode = 0;
+      }
+    }
+
+    Objects.LoadFromText(loader.ObjectsText);
+    ReadBuildSettings(loader.BuildSettings);
+    return true;
+  } catch (const std::exception& e) {
+    LastError = e.what();
+  } catch (...) {
+    LastError = "Unknown error";
+  }
+  return false;
+}
+
+void TProject::RelocateMedia(const std::string& folder) {
+  for (int32_t i = 0; i < SoundCount(); ++i) {
+    TSoundRec& s = Sounds[size_t(i)];
+    s.FileName = (folder + "sound" + std::to_string(i) + ExtractFileExt(s.FileName)).substr(0, 255);
+  }
+  for (int32_t i = 0; i < Objects.Count; ++i) {
+    if (auto* obj = dynamic_cast<TAnimImgObject*>(Objects.Items[size_t(i)].get()))
+      obj->FileName = folder + "obj" + std::to_string(i) + ExtractFileExt(obj->FileName);
+  }
+}
+
+int32_t TProject::SoundCount() const {
+  for (int32_t i = 0; i < 8; ++i)
+    if (Sounds[size_t(i)].FileName.empty()) return i;
+  return 8;
+}
+
+void TProject::ReadBuildSettings(const std::string& text) {
+  std::string lines;
+  for (const auto& l : SplitCommaText(text)) lines += l + "\r\n";
+  TIniStore ini;
+  ini.LoadFromText(lines);
+  ExtraInfo.ScrFileName = ini.ReadString("BuildScr", "Filename", "");
+  ExtraInfo.ScrMusicFile = ini.ReadString("BuildScr", "MusicFile", "");
+  ExtraInfo.ScrMusic = ini.ReadBool("BuildScr", "Music", false);
+  ExtraInfo.ScrSound = ini.ReadBool("BuildScr", "Sound", true);
+  ExtraInfo.ExeFileName = ini.ReadString("BuildExe", "Filename", "");
+  ExtraInfo.ExeMusicFile = ini.ReadString("BuildExe", "MusicFile", "");
+  ExtraInfo.ExeMusic = ini.ReadBool("BuildExe", "Music", false);
+  ExtraInfo.ExeSound = ini.ReadBool("BuildExe", "Sound", true);
+}
+
+}  // namespace lumi

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "settings/uSettings.hpp"
+#include "support/TempDir.hpp"
+
+namespace lumi {
+namespace {
+
+TEST(SettingsFile, NameBesideTheExecutable) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/games/Forest.scr", "/usr/games/Forest.ini"},
+      {"/usr/games/Forest.exe", "/usr/games/Forest.ini"},
+      {"/a/My.Forest.scr", "/a/My.Forest.ini"},
+      {"/a/noext", "/a/.ini"},
+      {"/a.b/noext", "/a.b/.ini"},
+      {"Forest.scr", "Forest.ini"},
+  };
+  for (const auto& [exe, ini] : cases) EXPECT_EQ(SettingsFileName(exe), ini) << exe;
+}
+
+TEST(SettingsFile, DefaultsWithoutAFile) {
+  test::TempDir dir;
+  for (bool headerMusic : {false, true}) {
+    TUserSettings s = ReadSaverSettings(dir.File("Forest.scr"), headerMusic);
+    EXPECT_EQ(s.Speed, 100);
+    EXPECT_TRUE(s.Stretch);
+    EXPECT_FALSE(s.Proportional);
+    EXPECT_TRUE(s.Sound);
+    EXPECT_EQ(s.Music, headerMusic);
+    EXPECT_FALSE(s.ShowClock);
+    EXPECT_EQ(s.ClockPos, 1);
+  }
+  TUserSettings d = ReadDialogSettings(dir.File("Forest.ini"));
+  EXPECT_TRUE(d.Music);
+  EXPECT_EQ(d.Speed, 100);
+  EXPECT_EQ(d.ClockPos, 1);
+}
+
+TEST(SettingsFile, ValuesAsTheReadersSeeThem) {
+  test::TempDir dir;
+  test::WriteFile(dir.File("Forest.ini"),
+                  "[config]\r\nspeed=55\r\nMusic=0x1\r\nSound=yes\r\nStretch=0\r\nClockPos=257\r\nShowClock=1\r\n"
+                  "Proportional=0X10\r\n");
+  TUserSettings s = ReadSaverSettings(dir.File("Forest.scr"), false);
+  EXPECT_EQ(s.Speed, 55);  // not a track-bar step, used as it is
+  EXPECT_TRUE(s.Music);    // hex is allowed in this file
+  EXPECT_TRUE(s.Sound);    // "yes" is no integer: the default
+  EXPECT_FALSE(s.Stretch);
+  EXPECT_TRUE(s.Proportional);
+  EXPECT_EQ(s.ClockPos, 257);
+  EXPECT_EQ(uint8_t(s.ClockPos), 1);  // the saver keeps the low byte: top right
+  EXPECT_TRUE(s.ShowClock);
+
+  // The stand-alone name never shows the clock, in any letter case; the dialog shows what is stored.
+  for (const char* exe : {"Forest.exe", "Forest.EXE", "Forest.Exe"})
+    EXPECT_FALSE(ReadSaverSettings(dir.File(exe), false).ShowClock) << exe;
+  EXPECT_TRUE(ReadDialogSettings(dir.File("Forest.ini")).ShowClock);
+
+  test::WriteFile(dir.File("Forest.ini"), "[Config]\r\nMusic=yes\r\n");
+  EXPECT_TRUE(ReadSaverSettings(dir.File("Forest.scr"), true).Music);
+  EXPECT_FALSE(ReadSaverSettings(dir.File("Forest.scr"), false).Music);
+  EXPECT_TRUE(ReadDialogSettings(dir.File("Forest.ini")).Music);
+}
+
+TEST(SettingsFile, WritesKeysInOrderAndKeepsTheRest) {
+  test::TempDir dir;
+  std::string ini = dir.File("Forest.ini");
+  TUserSettings s;
+  s.Speed = 140;
+  s.Stretch = false;
+  s.Music = false;
+  s.ClockPos = -1;
+  s.ShowClock = true;
+  WriteDialogSettings(ini, s);
+  EXPECT_EQ(test::ReadFile(ini),
+            "[Config]\r\nSpeed=140\r\nStretch=0\r\nProportional=0\r\nSound=1\r\nMusic=0\r\nClockPos=-1\r\n"
+            "ShowClock=1\r\n");
+
+  test::WriteFile(ini, "; my notes\r\n[Other]\r\nKeep=me\r\n\r\n[CONFIG]\r\nsound=0\r\nExtra=x\r\n\r\n[Last]\r\nA=1\r\n");
+  WriteDialogSettings(ini, s);
+  EXPECT_EQ(test::ReadFile(ini),
+            "; my notes\r\n[Other]\r\nKeep=me\r\n\r\n[CONFIG]\r\nSound=1\r\nExtra=x\r\nSpeed=140\r\nStretch=0\r\n"
+            "Proportional=0\r\nMusic=0\r\nClockPos=-1\r\nShowClock=1\r\n\r\n[Last]\r\nA=1\r\n");
+  TUserSettings back = ReadDialogSettings(ini);
+  EXPECT_EQ(back.Speed, 140);
+  EXPECT_FALSE(back.Stretch);
+  EXPECT_TRUE(back.Sound);
+  EXPECT_EQ(back.ClockPos, -1);
+}
+
+TEST(SettingsFile, FailedWriteNamesTheFile) {
+  test::TempDir dir;
+  std::string ini = dir.File("missing-folder/Forest.ini");
+  try {
+    WriteDialogSettings(ini, TUserSettings());
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
+  }
+}
+
+}  // namespace
+}  // namespace lumi

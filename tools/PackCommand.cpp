@@ -1,0 +1,334 @@
+// lumiscape-tool pack: a scene description (INI) -> project file, or the player with the scene's
+// container appended.
+//
+// The description, relative paths taken from its own folder:
+//   [Scene]     Title, Description, Background (JPEG or PNG), RegionMap (PNG in the region colours;
+//               other colours are no region; missing: no water), Preview (optional; default a small
+//               copy of the background), Music (a file), MusicVolume, SoundVolume
+//   [Wave1]..[Wave8]  Amplitude, Frequency, WaveSpeed, WaveType, Sway, Ripple, Perspective, Cycle,
+//               Jitter, Reflection (region N uses [WaveN]; missing keys take the reader's defaults)
+//   [Weather]   Kind, Amount, FallSpeed, Angle, DropLength, Opacity
+//   [Sound0]..[Sound7]  Filename (a file), PlayMode, MinDelay, MaxDelay
+//   [Obj0]..    the object keys ("ObjType" GIF or IMG, "Filename" a file, motion and schedule keys)
+// Texts are UTF-8 here and Windows-1252 in the project file.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "ToolCommand.hpp"
+#include "platform/FileUtil.hpp"
+#include "platform/ImageCodecs.hpp"
+#include "platform/IniStore.hpp"
+#include "platform/TextCodec.hpp"
+#include "scene/ContainerWriter.hpp"
+#include "scene/ProjectWriter.hpp"
+#include "scene/uFileIO.hpp"
+#include "scene/uProjectExtractor.hpp"
+
+namespace lumi::tool {
+namespace {
+
+// Object keys in the order the objects write them; the picture keys follow the common ones.
+const char* const kCommonObjectKeys[] = {
+    "Left", "Top", "Width", "Height", "Scaled", "MoveAreaRectleft", "MoveAreaRecttop", "MoveAreaRectright",
+    "MoveAreaRectbottom", "WidthSize", "HeightSize", "Speed", "InitialPos", "InitialDir", "PosLeftType",
+    "PosTopType", "PosLeft", "PosTop", "ObjFacing", "Opacity", "DisplaySec", "DisplayDurationType",
+    "DisplayDurationSec", "DIsplayDurationCycle", "Motion", "MotionSpeed", "MotionAreaType", "DirFlip",
+    "Redisplay", "RedisplayDelay", "RedisplayTimes", "ResetPos", "RestrictArea", "OffScreenOpt", "AppearEffect",
+    "AppearEffectDur", "DisappearEffect", "DisappearEffectDur"};
+const char* const kImgKeys[] = {"ObjType", "Filename", "Transparent", "TransparentType", "TransparentColor"};
+const char* const kGifKeys[] = {"ObjType",         "Filename",         "AnimSpeed",   "Transparent",
+                                "TransparentType", "TransparentColor", "RefreshFrame"};
+
+// UTF-8 to Windows-1252; a character the code page lacks becomes '?', bytes that are not UTF-8
+// are taken as Windows-1252 already.
+std::string Utf8ToCp1252(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    auto b = uint8_t(s[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 1 || len == 0 || i + len > s.size()) {
+      out += s[i++];
+      continue;
+    }
+    std::string seq = s.substr(i, len);
+    char found = '?';
+    for (int c = 0x80; c <= 0xFF; ++c)
+      if (Cp1252ToUtf8(std::string(1, char(c))) == seq) found = char(c);
+    out += found;
+    i += len;
+  }
+  return out;
+}
+
+class TSceneReader {
+ public:
+  explicit TSceneReader(const std::string& path) : Path(path), Folder(ExtractFilePath(path)) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) throw std::runtime_error("cannot read " + path);
+    Ini.LoadFromText(std::string(bytes->begin(), bytes->end()));
+  }
+
+  std::string Where(const std::string& section, const std::string& key) const {
+    return Path + " [" + section + "] " + key;
+  }
+  std::string Str(const std::string& section, const std::string& key) const {
+    return Ini.ReadString(section, key, "");
+  }
+  int32_t Int(const std::string& section, const std::string& key, int32_t def) const {
+    auto v = Ini.Find(section, key);
+    if (!v) return def;
+    auto n = ParseIniInteger(*v, false);
+    if (!n) throw std::runtime_error(Where(section, key) + ": not an integer: '" + *v + "'");
+    return *n;
+  }
+  // A file named by a key: path resolved against the description's folder, bytes read.
+  std::string FilePath(const std::string& section, const std::string& key) const {
+    std::string v = Str(section, key);
+    if (v.empty()) throw std::runtime_error(Where(section, key) + ": no file given");
+    return v[0] == '/' ? v : Folder + v;
+  }
+  std::vector<uint8_t> FileBytes(const std::string& section, const std::string& key) const {
+    std::string p = FilePath(section, key);
+    auto bytes = ReadFileBytes(p);
+    if (!bytes) throw std::runtime_error(Where(section, key) + ": cannot read " + p);
+    return *bytes;
+  }
+  // A still picture; JPEG or PNG.
+  TBitmap32 Picture(const std::string& section, const std::string& key, std::vector<uint8_t>* jpeg) const {
+    auto bytes = FileBytes(section, key);
+    std::string err;
+    TBitmap32 bmp;
+    switch (SniffImageFormat(bytes.data(), bytes.size())) {
+      case TImageFormat::Jpeg:
+        if (!DecodeJpeg(bytes.data(), bytes.size(), bmp, &err))
+          throw std::runtime_error(Where(section, key) + ": " + err);
+        if (jpeg) *jpeg = bytes;
+        return bmp;
+      case TImageFormat::Png: {
+        TDecodedImage img;
+        if (!DecodePng(bytes.data(), bytes.size(), img, &err))
+          throw std::runtime_error(Where(section, key) + ": " + err);
+        if (jpeg) *jpeg = EncodeJpeg(img.Pixels, 90);
+        return std::move(img.Pixels);
+      }
+      default:
+        throw std::runtime_error(Where(section, key) + ": " + FilePath(section, key) + " is not a JPEG or PNG picture");
+    }
+  }
+
+  std::string Path, Folder;
+  TIniStore Ini;
+};
+
+// A small copy of the background (nearest pixel) that fits 80 x 60.
+TBitmap32 Thumbnail(const TBitmap32& src) {
+  double f = std::min({80.0 / src.Width, 60.0 / src.Height, 1.0});
+  int32_t w = std::max(1, int32_t(src.Width * f)), h = std::max(1, int32_t(src.Height * f));
+  TBitmap32 t(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) t.Pixel(x, y) = src.Pixel(int32_t(int64_t(x) * src.Width / w), int32_t(int64_t(y) * src.Height / h));
+  return t;
+}
+
+void ReadWaves(const TSceneReader& r, TProjectData& d) {
+  for (int i = 0; i < 8; ++i) {
+    const std::string s = "Wave" + std::to_string(i + 1);
+    TWaveParam& w = d.Waves[size_t(i)];
+    w.Amplitude = r.Int(s, "Amplitude", w.Amplitude);
+    w.Frequency = r.Int(s, "Frequency", w.Frequency);
+    w.WaveSpeed = r.Int(s, "WaveSpeed", w.WaveSpeed);
+    w.WaveType = r.Int(s, "WaveType", w.WaveType);
+    w.Sway = uint8_t(r.Int(s, "Sway", w.Sway) != 0);
+    w.Ripple = uint8_t(r.Int(s, "Ripple", w.Ripple) != 0);
+    w.Perspective = uint8_t(r.Int(s, "Perspective", w.Perspective) != 0);
+    w.Cycle = r.Int(s, "Cycle", w.Cycle);
+    w.Jitter = r.Int(s, "Jitter", w.Jitter);
+    w.Reflection = uint8_t(r.Int(s, "Reflection", w.Reflection) != 0);
+  }
+  TWeatherParam& wt = d.Weather;
+  wt.Kind = r.Int("Weather", "Kind", 0);
+  wt.Amount = r.Int("Weather", "Amount", 0);
+  wt.FallSpeed = r.Int("Weather", "FallSpeed", 0);
+  wt.Angle = r.Int("Weather", "Angle", 0);
+  wt.DropLength = r.Int("Weather", "DropLength", 0);
+  wt.Opacity = r.Int("Weather", "Opacity", 0);
+}
+
+// Sections "<prefix><n>" in the order of n.
+std::vector<std::string> NumberedSections(const TIniStore& ini, const std::string& prefix) {
+  std::map<int32_t, std::string> found;
+  for (const auto& s : ini.Sections) {
+    if (s.Name.size() <= prefix.size() || !SameTextAscii(s.Name.substr(0, prefix.size()), prefix)) continue;
+    auto n = ParseIniInteger(s.Name.substr(prefix.size()), false);
+    if (n && *n >= 0) found[*n] = s.Name;
+  }
+  std::vector<std::string> out;
+  for (auto& [n, name] : found) out.push_back(name);
+  return out;
+}
+
+struct TPackResult {
+  TProjectData Project;
+  std::vector<TContainerResource> Media;
+  TContainerHeader Header;
+};
+
+TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
+  TPackResult p;
+  TProjectData& d = p.Project;
+  d.Title = Utf8ToCp1252(r.Str("Scene", "Title"));
+  d.Description = Utf8ToCp1252(r.Str("Scene", "Description"));
+
+  TBitmap32 bg = r.Picture("Scene", "Background", &d.BackgroundJpeg);
+  if (r.Str("Scene", "RegionMap").empty()) {
+    d.RegionMap = EmptyRunMap(bg.Width, bg.Height);
+  } else {
+    auto mapBytes = r.FileBytes("Scene", "RegionMap");
+    if (SniffImageFormat(mapBytes.data(), mapBytes.size()) != TImageFormat::Png)
+      throw std::runtime_error(r.Where("Scene", "RegionMap") + ": not a PNG picture");
+    TBitmap32 map = r.Picture("Scene", "RegionMap", nullptr);
+    if (map.Width != bg.Width || map.Height != bg.Height)
+      throw std::runtime_error(r.Where("Scene", "RegionMap") + ": " + std::to_string(map.Width) + " x " +
+                               std::to_string(map.Height) + " differs from the background's " +
+                               std::to_string(bg.Width) + " x " + std::to_string(bg.Height));
+    d.RegionMap = EncodeRunMap(map);
+  }
+  if (r.Str("Scene", "Preview").empty())
+    d.PreviewJpeg = EncodeJpeg(Thumbnail(bg), 80);
+  else
+    r.Picture("Scene", "Preview", &d.PreviewJpeg);
+  ReadWaves(r, d);
+
+  auto sounds = NumberedSections(r.Ini, "Sound");
+  if (sounds.size() > 8) throw std::runtime_error(r.Path + ": more than eight [Sound] sections");
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    const std::string& s = sounds[i];
+    auto bytes = r.FileBytes(s, "Filename");
+    std::string name = ExtractFileName(r.FilePath(s, "Filename"));
+    TSoundRec& rec = d.Sounds[i];
+    rec.FileName = Utf8ToCp1252(name).substr(0, 255);
+    rec.PlayMode = r.Int(s, "PlayMode", 0);
+    rec.MinDelay = r.Int(s, "MinDelay", 0);
+    rec.MaxDelay = r.Int(s, "MaxDelay", 0);
+    p.Media.push_back({"sound" + std::to_string(i) + ExtractFileExt(name), std::move(bytes)});
+  }
+
+  TIniStore objects;
+  auto objs = NumberedSections(r.Ini, "Obj");
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const std::string& s = objs[i];
+    const std::string out = "Obj" + std::to_string(i);
+    std::string type = r.Str(s, "ObjType");
+    if (type != "GIF" && type != "IMG")
+      throw std::runtime_error(r.Where(s, "ObjType") + ": must be GIF or IMG, not '" + type + "'");
+    std::set<std::string> known;
+    auto copy = [&](const char* key) {
+      known.insert(UpperAscii(key));
+      auto v = r.Ini.Find(s, key);
+      if (!v) return;
+      if (SameTextAscii(key, "Filename")) {
+        objects.WriteString(out, key, Utf8ToCp1252(ExtractFileName(r.FilePath(s, key))));
+      } else if (SameTextAscii(key, "ObjType") || SameTextAscii(key, "OffScreenOpt")) {
+        objects.WriteString(out, key, *v);
+      } else {
+        objects.WriteInteger(out, key, r.Int(s, key, 0));  // checks the value
+      }
+    };
+    for (const char* k : kCommonObjectKeys) copy(k);
+    if (type == "GIF")
+      for (const char* k : kGifKeys) copy(k);
+    else
+      for (const char* k : kImgKeys) copy(k);
+    for (const auto& sec : r.Ini.Sections)
+      if (SameTextAscii(sec.Name, s))
+        for (const auto& e : sec.Entries)
+          if (!known.count(UpperAscii(e.Key))) throw std::runtime_error(r.Where(s, e.Key) + ": unknown key");
+    std::string file = r.FilePath(s, "Filename");
+    p.Media.push_back({"obj" + std::to_string(i) + ExtractFileExt(file), r.FileBytes(s, "Filename")});
+  }
+  d.ObjectsText = objects.Text();
+
+  TContainerHeader& h = p.Header;
+  std::string musicName;
+  if (!r.Str("Scene", "Music").empty()) {
+    musicName = ExtractFileName(r.FilePath("Scene", "Music"));
+    p.Media.push_back({"music" + ExtractFileExt(musicName), r.FileBytes("Scene", "Music")});
+    h.Music = true;
+    h.MusicFile = Utf8ToCp1252(musicName);
+  }
+  h.MusicVolume = r.Int("Scene", "MusicVolume", 100);
+  h.SoundVolume = r.Int("Scene", "SoundVolume", 100);
+  h.Sound = !sounds.empty();
+
+  std::string base = outName.substr(0, outName.rfind('.'));
+  auto build = [&](const char* section, const std::string& file) {
+    return std::vector<std::string>{std::string("[") + section + "]", "Filename=" + Utf8ToCp1252(file),
+                                    "MusicFile=" + h.MusicFile, std::string("Music=") + (h.Music ? "1" : "0"),
+                                    std::string("Sound=") + (h.Sound ? "1" : "0"), ""};
+  };
+  auto lines = build("BuildScr", base + ".scr");
+  auto exe = build("BuildExe", base + ".exe");
+  lines.insert(lines.end(), exe.begin(), exe.end());
+  d.BuildSettings = JoinCommaText(lines);
+  return p;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: lumiscape-tool pack SCENE.ini -o OUT [--player PATH] [--project-only]\n");
+  return 2;
+}
+
+int RunPack(const std::vector<std::string>& args) {
+  std::string scene, out, player;
+  bool projectOnly = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      out = args[++i];
+    } else if (args[i] == "--player" && i + 1 < args.size()) {
+      player = args[++i];
+    } else if (args[i] == "--project-only") {
+      projectOnly = true;
+    } else if (!args[i].empty() && args[i][0] != '-' && scene.empty()) {
+      scene = args[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (scene.empty() || out.empty()) return Usage();
+
+  TSceneReader reader(scene);
+  TPackResult p = ReadScene(reader, ExtractFileName(out));
+  auto project = WriteProjectFile(p.Project);
+  std::string bytes;
+  if (projectOnly) {
+    bytes.assign(project.begin(), project.end());
+  } else {
+    if (player.empty()) player = ExtractFilePath(SelfExePath()) + "lumiscape";
+    auto playerBytes = ReadFileBytes(player);
+    if (!playerBytes) throw std::runtime_error("cannot read the player " + player + " (use --player PATH)");
+    int64_t offset = 0;
+    int32_t count = 0;
+    if (FindResourceBlock(player, offset, count))
+      throw std::runtime_error("the player " + player + " already carries a scene");
+    std::vector<TContainerResource> resources;
+    resources.push_back({"ZRTemp.zrp", std::move(project)});
+    for (auto& m : p.Media) resources.push_back(std::move(m));
+    auto container = WriteSceneContainer(resources, p.Header);
+    bytes.assign(playerBytes->begin(), playerBytes->end());
+    bytes.append(container.begin(), container.end());
+  }
+  if (!WriteFileAtomically(out, bytes)) throw std::runtime_error("cannot write " + out);
+  if (!projectOnly && ::chmod(out.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + out + " executable");
+  std::printf("%s\n", out.c_str());
+  return 0;
+}
+
+TToolCommandRegistrar reg{{"pack", "SCENE.ini -o OUT [--player PATH] [--project-only]", &RunPack}};
+
+}  // namespace
+}  // namespace lumi::tool
