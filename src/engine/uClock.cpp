@@ -75,18 +75,24 @@ void TClock::DrawFace() {
   }
 }
 
-void TClock::DrawHands() {
-  const TTimeOfDay now = lumi::Clock().LocalTime();
-  int32_t hour = now.Hour % 12;  // the 12-hour reading: midnight and noon are 12
+TClockHands TClock::HandTips(const TTimeOfDay& time) const {
+  int32_t hour = time.Hour % 12;
   if (hour == 0) hour = 12;
-  const int32_t minute = now.Minute, second = now.Second;
-
   const int32_t cx = ClockWidth / 2, cy = ClockHeight / 2;
   const int32_t longHand = Round(cy * 8 / 10.0);
   const int32_t hourHand = Round(cy * 5 / 10.0);
-  const TClockPoint secondTip = PointAt(cx, cy, 6.0 * second, longHand);
-  const TClockPoint minuteTip = PointAt(cx, cy, 6.0 * minute, longHand);
-  const TClockPoint hourTip = PointAt(cx, cy, 30.0 * hour + minute / 2.0, hourHand);
+  TClockHands hands;
+  hands.HourAngle = 30.0 * hour + time.Minute / 2.0;
+  hands.Second = PointAt(cx, cy, 6.0 * time.Second, longHand);
+  hands.Minute = PointAt(cx, cy, 6.0 * time.Minute, longHand);
+  hands.Hour = PointAt(cx, cy, hands.HourAngle, hourHand);
+  return hands;
+}
+
+void TClock::DrawHands() {
+  const TClockHands hands = HandTips(lumi::Clock().LocalTime());
+  const TClockPoint secondTip = hands.Second, minuteTip = hands.Minute, hourTip = hands.Hour;
+  const int32_t cx = ClockWidth / 2, cy = ClockHeight / 2;
   const TColor32 face = FaceColour();
 
   DrawThickLine(Bitmap, cx + 1, cy + 1, minuteTip.X + 1, minuteTip.Y + 1, Shadow(80), 1);

@@ -14,6 +14,14 @@ struct TClockPoint {
   bool operator==(const TClockPoint&) const = default;
 };
 
+struct TTimeOfDay;
+
+// Tips of the three hands for a time of day.
+struct TClockHands {
+  TClockPoint Second, Minute, Hour;
+  double HourAngle = 0;  // degrees
+};
+
 class TClock {
  public:
   TClock();
@@ -36,6 +44,8 @@ class TClock {
   TBitmap32& Render();
   void DrawFace();
   void DrawHands();
+  // Hand tips for `time` read on the 12-hour clock (midnight and noon read as 12).
+  TClockHands HandTips(const TTimeOfDay& time) const;
   // A line of half-width w: two antialiased quadrilaterals, one widened sideways and one up and
   // down, each blended with the colour's alpha.
   static void DrawThickLine(TBitmap32& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 colour,

@@ -1,0 +1,106 @@
+#include "engine/uClock.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/Clock.hpp"
+
+namespace lumi {
+namespace {
+
+TEST(ClockTest, StartsAtOneHundredPixels) {
+  TClock clock;
+  EXPECT_EQ(clock.ClockWidth, 100);
+  EXPECT_EQ(clock.Bitmap.Width, 100);
+  EXPECT_EQ(clock.Alpha, 0);
+  EXPECT_EQ(clock.Color, 0);
+}
+
+TEST(ClockTest, TickMarksOfAClock128PixelsWide) {
+  // Ring radius 54, minor marks 54 -> 51, major marks 54 -> 46.
+  TClock clock;
+  clock.SetSize(128, 128);
+  struct Mark {
+    int I;
+    TClockPoint Outer, Inner;
+  };
+  const Mark marks[] = {
+      {60, {64, 10}, {64, 18}},  {15, {118, 64}, {110, 64}}, {30, {64, 118}, {64, 110}},
+      {45, {10, 64}, {18, 64}},  {1, {70, 10}, {69, 13}},    {59, {58, 10}, {59, 13}},
+  };
+  for (const Mark& m : marks) {
+    EXPECT_EQ(clock.OuterPoints[size_t(m.I - 1)], m.Outer) << m.I;
+    EXPECT_EQ(clock.InnerPoints[size_t(m.I - 1)], m.Inner) << m.I;
+  }
+}
+
+TEST(ClockTest, PositionByCorner) {
+  TClock clock;
+  const std::pair<uint8_t, TClockPoint> corners[] = {
+      {0, {10, 10}}, {1, {690, 10}}, {2, {10, 490}}, {3, {690, 490}}};
+  for (auto [corner, at] : corners) {
+    clock.Corner = corner;
+    ASSERT_TRUE(clock.GetPosition(800, 600).has_value());
+    EXPECT_EQ(*clock.GetPosition(800, 600), at) << int(corner);
+  }
+  clock.Corner = 4;
+  EXPECT_FALSE(clock.GetPosition(800, 600).has_value());
+}
+
+TEST(ClockTest, HandsReadTheTwelveHourClock) {
+  TClock clock;
+  clock.SetSize(128, 128);
+  // Hands 51, 51 and 32 pixels long from (64, 64).
+  const TClockHands noon = clock.HandTips(TTimeOfDay{12, 0, 0});
+  EXPECT_EQ(noon.Second, (TClockPoint{64, 13}));
+  EXPECT_EQ(noon.Minute, (TClockPoint{64, 13}));
+  EXPECT_EQ(noon.Hour, (TClockPoint{64, 32}));
+  EXPECT_DOUBLE_EQ(noon.HourAngle, 360);
+  EXPECT_DOUBLE_EQ(clock.HandTips(TTimeOfDay{0, 0, 0}).HourAngle, 360);  // midnight reads 12 too
+
+  const TClockHands half = clock.HandTips(TTimeOfDay{15, 30, 45});
+  EXPECT_DOUBLE_EQ(half.HourAngle, 105);
+  EXPECT_EQ(half.Hour, (TClockPoint{64 + 31, 64 + 8}));
+  EXPECT_EQ(half.Minute, (TClockPoint{64, 115}));
+  EXPECT_EQ(half.Second, (TClockPoint{13, 64}));
+}
+
+TEST(ClockTest, RenderDrawsHandsOverTheCapturedBackground) {
+  TSimulatedClock sim(0, TTimeOfDay{12, 0, 0});
+  SetClock(&sim);
+  TBitmap32 frame(300, 300, 0xFF000000u);
+  TClock clock;
+  clock.SetSize(128, 128);
+  clock.Color = 0xFFFFFF;
+  clock.Alpha = 180;
+  clock.CaptureBackground(frame, 10, 10);
+  const TBitmap32& face = clock.Render();
+  SetClock(nullptr);
+  // All hands point up: the column above the cap is lit, the one below it (towards six) is not
+  // apart from the ring's mark at 30.
+  for (int32_t y = 20; y < 58; ++y) EXPECT_GT(face.Pixel(64, y) & 0xFF, 100u) << y;
+  for (int32_t y = 72; y < 105; ++y) EXPECT_EQ(face.Pixel(64, y) & 0xFFFFFF, 0u) << y;
+  // The cap: grey outline, white inside.
+  EXPECT_EQ(face.Pixel(60, 64), 0xFF707070u);
+  EXPECT_EQ(face.Pixel(62, 64) & 0xFFFFFF, 0xFFFFFFu);
+  // A minor mark: one pixel wide, face colour over black at alpha 180.
+  EXPECT_EQ(face.Pixel(70, 10) & 0xFF, 180u * 255 / 255);
+}
+
+TEST(ClockTest, ThickLineGetsItsWidthFromTheShapeWithArea) {
+  TBitmap32 bmp(20, 20, 0xFF000000u);
+  TClock::DrawThickLine(bmp, 5, 10, 15, 10, 0xFFFFFFFFu, 1);  // horizontal: the up-and-down shape
+  for (int32_t x = 5; x < 15; ++x) {
+    EXPECT_EQ(bmp.Pixel(x, 9), 0xFFFFFFFFu) << x;
+    EXPECT_EQ(bmp.Pixel(x, 10), 0xFFFFFFFFu) << x;
+    EXPECT_EQ(bmp.Pixel(x, 8), 0xFF000000u) << x;
+    EXPECT_EQ(bmp.Pixel(x, 11), 0xFF000000u) << x;
+  }
+  TBitmap32 slant(20, 20, 0xFF000000u);
+  TClock::DrawThickLine(slant, 2, 2, 16, 16, 0x80FFFFFFu, 1);
+  // The two shapes overlap along the middle, where the colour is blended twice.
+  EXPECT_GT(slant.Pixel(8, 8) & 0xFF, 0x80u);
+  EXPECT_EQ(slant.Pixel(16, 2), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace lumi

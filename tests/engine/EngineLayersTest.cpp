@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.hpp"
+#include "engine/uAnimEngine.hpp"
+#include "platform/Random.hpp"
+
+namespace lumi {
+namespace {
+
+using test::MakeScene;
+using test::PaintRegion;
+using test::ScopedSimClock;
+
+TEST(EngineLayersTest, WeatherKindDecidesTheLayer) {
+  ScopedSimClock clock;
+  auto scene = MakeScene(64, 48);
+  TAnimEngine engine;
+  engine.SetProject(scene.get());
+
+  scene->Weather.Kind = 0;
+  engine.Start();
+  engine.SetWeather(scene->Weather.Kind > 0);
+  EXPECT_FALSE(engine.Snow);
+  EXPECT_FALSE(engine.Rain);
+  EXPECT_EQ(&engine.OutputBitmap(), &engine.WaveLayer);
+
+  scene->Weather = TWeatherParam{1, 5000, 2, 0, 0, 9};
+  engine.Start();
+  engine.SetWeather(true);
+  ASSERT_TRUE(engine.Snow);
+  EXPECT_FALSE(engine.Rain);
+  EXPECT_EQ(engine.Snow->Count, 1000);
+  EXPECT_EQ(engine.Snow->Bitmap, &engine.Composite);
+  EXPECT_EQ(&engine.OutputBitmap(), &engine.Composite);
+
+  scene->Weather = TWeatherParam{2, 30, 2, 60, 10, 6};
+  engine.Start();  // rebuilt because the layer was on
+  EXPECT_FALSE(engine.Snow);
+  ASSERT_TRUE(engine.Rain);
+  EXPECT_EQ(engine.Rain->Count, 30);
+
+  engine.SetWeather(false);
+  EXPECT_FALSE(engine.Rain);
+  EXPECT_EQ(&engine.OutputBitmap(), &engine.WaveLayer);
+}
+
+TEST(EngineLayersTest, WeatherInputsFollowTheProjectEveryFrame) {
+  ScopedSimClock clock;
+  auto scene = MakeScene(64, 48);
+  scene->Weather = TWeatherParam{2, 10, 4, 60, 20, 6};
+  scene->SetSpeed(50);
+  TAnimEngine engine;
+  engine.SetProject(scene.get());
+  engine.Start();
+  engine.SetWeather(true);
+  scene->Weather.Opacity = 3;
+  clock.Sim.Advance(40);
+  engine.RenderFrame();
+  ASSERT_TRUE(engine.Rain);
+  EXPECT_EQ(engine.Rain->Elapsed, 40);
+  EXPECT_EQ(engine.Rain->Speed, 50);
+  EXPECT_EQ(engine.Rain->FallSpeed, 4);
+  EXPECT_EQ(engine.Rain->DropLength, 20);
+  EXPECT_EQ(engine.Rain->Opacity, 3);
+  EXPECT_EQ(engine.Rain->Angle, 120);
+}
+
+TEST(EngineLayersTest, ClockIsAnEighthOfTheWidthInTheChosenCorner) {
+  ScopedSimClock clock(1000, TTimeOfDay{10, 10, 0});
+  auto scene = MakeScene(1024, 200);
+  TAnimEngine engine;
+  engine.ShowClock = true;
+  engine.Clock->Corner = 1;
+  engine.SetProject(scene.get());
+  engine.Start();
+  EXPECT_EQ(engine.Clock->ClockWidth, 128);
+  EXPECT_EQ(engine.Clock->ClockHeight, 128);
+  EXPECT_EQ(engine.Clock->Color, 0xFFFFFF);
+  EXPECT_EQ(engine.Clock->Alpha, 180);
+  clock.Sim.Advance(32);
+  engine.RenderFrame();
+  const TBitmap32& out = engine.OutputBitmap();
+  ASSERT_EQ(&out, &engine.Composite);
+  // Inside the clock's square something changed; everywhere else the frame is the background.
+  bool changed = false;
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 1024; ++x) {
+      const bool inClock = x >= 1024 - 128 - 10 && x < 1024 - 10 && y >= 10 && y < 138;
+      if (inClock) {
+        changed = changed || out.Pixel(x, y) != scene->Background.Pixel(x, y);
+      } else {
+        ASSERT_EQ(out.Pixel(x, y), scene->Background.Pixel(x, y)) << x << "," << y;
+      }
+    }
+  EXPECT_TRUE(changed);
+}
+
+TEST(EngineLayersTest, CornerOutsideTheTableDrawsNoClock) {
+  ScopedSimClock clock;
+  auto scene = MakeScene(200, 100);
+  TAnimEngine engine;
+  engine.ShowClock = true;
+  engine.Clock->Corner = 4;
+  engine.SetProject(scene.get());
+  engine.Start();
+  clock.Sim.Advance(32);
+  engine.RenderFrame();
+  EXPECT_EQ(engine.OutputBitmap().Bits, scene->Background.Bits);
+}
+
+// Same seed, same clock: the same bytes, frame after frame; another seed gives other flakes.
+std::vector<std::vector<TColor32>> RenderSequence(uint64_t seed) {
+  ScopedSimClock clock(5000, TTimeOfDay{3, 30, 0});
+  SeedRandom(seed);
+  auto scene = MakeScene(96, 64);
+  PaintRegion(*scene, 1, 32, 63);
+  scene->WaveParams[0].Jitter = 2;
+  scene->WaveParams[0].WaveType = 3;
+  scene->WaveParams[0].Reflection = 1;
+  scene->Weather = TWeatherParam{1, 200, 10, 0, 0, 9};
+  TAnimEngine engine;
+  engine.ShowClock = true;
+  engine.Clock->Corner = 3;
+  engine.SetProject(scene.get());
+  engine.Start();
+  engine.SetWeather(true);
+  std::vector<std::vector<TColor32>> frames;
+  for (int i = 0; i < 6; ++i) {
+    clock.Sim.Advance(32);
+    engine.RenderFrame();
+    frames.push_back(engine.OutputBitmap().Bits);
+  }
+  return frames;
+}
+
+TEST(EngineDeterminismTest, SameSeedGivesSameFrames) {
+  const auto a = RenderSequence(42);
+  const auto b = RenderSequence(42);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, RenderSequence(43));
+  EXPECT_NE(a[0], a[5]);
+}
+
+}  // namespace
+}  // namespace lumi
