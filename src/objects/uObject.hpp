@@ -152,7 +152,8 @@ class TAnimObject {
   // picture onto `target` at the snapshot's rectangle.
   TObjectView View() const;
   virtual void SyncPicture() {}
-  virtual void Draw(TBitmap32& target, const TObjectView& v);
+  // The base object has no picture of its own and draws nothing.
+  virtual void Draw(TBitmap32& /*target*/, const TObjectView& /*v*/) {}
   // Moves a GIF's frame timing to the clock's `now` (deterministic play); nothing for stills.
   virtual void AdvanceTiming(uint32_t /*now*/) {}
 

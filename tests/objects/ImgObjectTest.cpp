@@ -1,0 +1,218 @@
+// Still-image objects: loading, the shared images folder, key colours, the PNG alpha plane
+// (also mirrored), opacity and stretched drawing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "objects/ObjectTestSupport.hpp"
+#include "platform/FileUtil.hpp"
+#include "platform/ImageCodecs.hpp"
+#include "support/TempDir.hpp"
+
+namespace lumi::test {
+namespace {
+
+constexpr TColor32 kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kGrey = 0xFF808080;
+
+class ImgObjectTest : public SimClockTest {
+ protected:
+  std::string WritePng(const std::string& name, const TBitmap32& bmp, bool alpha) {
+    const std::string path = Dir.File(name);
+    EXPECT_TRUE(WritePngFile(path, bmp, alpha));
+    return path;
+  }
+  std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes, size_t n) {
+    const std::string path = Dir.File(name);
+    WriteFile(path, std::string(bytes.begin(), bytes.begin() + long(std::min(n, bytes.size()))));
+    return path;
+  }
+  std::unique_ptr<TImgObject> Load(const std::string& path, const std::vector<std::string>& keys = {}) {
+    auto obj = std::make_unique<TImgObject>();
+    std::vector<std::string> lines = {"ObjType=IMG", "Filename=" + path};
+    lines.insert(lines.end(), keys.begin(), keys.end());
+    obj->LoadFromText(Section(0, lines));
+    StartManual(*obj, 100, 100);
+    return obj;
+  }
+  // Draws the object 1:1 at the origin onto a grey target of the picture's size.
+  static TBitmap32 DrawAtOrigin(TImgObject& obj, bool flipped, uint8_t alpha = 255) {
+    TBitmap32 target(obj.PicWidth, obj.PicHeight, kGrey);
+    obj.Draw(target, TObjectView{true, 0, 0, obj.PicWidth, obj.PicHeight, flipped, alpha});
+    return target;
+  }
+  TempDir Dir;
+};
+
+TEST_F(ImgObjectTest, PngAlphaPlaneStaysWithItsPixelsWhenFlipped) {
+  TBitmap32 pic(3, 1);
+  pic.Pixel(0, 0) = 0xFFFF0000;  // red, opaque
+  pic.Pixel(1, 0) = 0x8000FF00;  // green, half
+  pic.Pixel(2, 0) = 0x000000FF;  // blue, clear
+  auto obj = Load(WritePng("a.png", pic, true));
+  ASSERT_EQ(obj->PicWidth, 3);
+  EXPECT_TRUE(obj->IsPng);
+  EXPECT_TRUE(obj->HasAlpha);
+  EXPECT_EQ(obj->TransparentType, 0);
+
+  // Green over grey at alpha 128: r = b = 128 * 127 / 255 = 63, g = (255 * 128 + 128 * 127) / 255 = 191.
+  const TColor32 blended = 0x803FBF3F;
+
+  TBitmap32 straight = DrawAtOrigin(*obj, false);
+  EXPECT_EQ(straight.Pixel(0, 0), kRed);
+  EXPECT_EQ(straight.Pixel(1, 0), blended);
+  EXPECT_EQ(straight.Pixel(2, 0), 0x00808080u);
+
+  TBitmap32 mirrored = DrawAtOrigin(*obj, true);
+  EXPECT_EQ(mirrored.Pixel(0, 0), 0x00808080u);
+  EXPECT_EQ(mirrored.Pixel(1, 0), blended);
+  EXPECT_EQ(mirrored.Pixel(2, 0), kRed);
+
+  EXPECT_EQ(obj->PixelAlpha(0, 0, 255, true), 0u);
+  EXPECT_EQ(obj->PixelAlpha(2, 0, 178, true), 178u);
+  // The object's opacity scales the plane: 255 * 178 / 255.
+  EXPECT_EQ(DrawAtOrigin(*obj, false, 178).Pixel(0, 0) >> 24, 178u);
+}
+
+TEST_F(ImgObjectTest, KeyColourRules) {
+  // Bottom-left pixel blue; red twice.
+  TBitmap32 pic(2, 2);
+  pic.Pixel(0, 0) = kRed;
+  pic.Pixel(1, 0) = kGreen;
+  pic.Pixel(0, 1) = kBlue;
+  pic.Pixel(1, 1) = kRed;
+  struct Case {
+    const char* Name;
+    bool Alpha;
+    std::vector<std::string> Keys;
+    std::vector<bool> Drawn;  // (0,0), (1,0), (0,1), (1,1)
+  };
+  const Case cases[] = {
+      {"plain.png", false, {}, {true, true, true, true}},  // type 0 without alpha plane: opaque
+      {"t1.png", false, {"TransparentType=1"}, {true, true, false, true}},
+      {"t1a.png", true, {"TransparentType=1"}, {true, true, false, true}},
+      {"t2.png", false, {"TransparentType=2", "TransparentColor=255"}, {false, true, true, false}},
+      {"t2sys.png", false, {"TransparentType=2", "TransparentColor=-2147483643"}, {true, true, true, true}},
+      {"off.png", false, {"TransparentType=1", "Transparent=0"}, {true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    auto obj = Load(WritePng(c.Name, pic, c.Alpha), c.Keys);
+    ASSERT_EQ(obj->PicWidth, 2) << c.Name;
+    TBitmap32 t = DrawAtOrigin(*obj, false);
+    const int xy[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) {
+      const TColor32 got = t.Pixel(xy[i][0], xy[i][1]);
+      EXPECT_EQ(got == kGrey, !c.Drawn[size_t(i)]) << c.Name << " pixel " << i << " " << std::hex << got;
+    }
+  }
+}
+
+TEST_F(ImgObjectTest, JpegWithDefaultKeysDropsItsBottomLeftColour) {
+  TBitmap32 pic(16, 16, 0xFF2040A0);
+  auto obj = Load(WriteBytes("solid.jpg", EncodeJpeg(pic), SIZE_MAX));
+  EXPECT_EQ(obj->TransparentType, 1);
+  EXPECT_FALSE(obj->IsPng);
+  ASSERT_EQ(obj->PicWidth, 16);
+  EXPECT_EQ(obj->KeyColor, obj->Picture.Pixel(0, 15));
+  TBitmap32 t = DrawAtOrigin(*obj, false);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (obj->Picture.Pixel(x, y) == obj->KeyColor) {
+        EXPECT_EQ(t.Pixel(x, y), kGrey);
+      }
+    }
+}
+
+TEST_F(ImgObjectTest, OpacitySetsMasterAlphaOfBothPictures) {
+  auto obj = Load(WritePng("o.png", TBitmap32(4, 4, kRed), false), {"Opacity=7"});
+  EXPECT_EQ(obj->Picture.MasterAlpha, 178);
+  EXPECT_EQ(obj->MirrorPicture.MasterAlpha, 178);
+  EXPECT_EQ(obj->View().Alpha, 178);
+  EXPECT_TRUE(obj->View().Displayed);
+}
+
+TEST_F(ImgObjectTest, MissingFileIsTakenFromTheSharedImagesFolder) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", Dir.Path().c_str(), 1);
+  const std::string folder = Dir.Path() + "Calderwick/Common/images/";
+  ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+  ASSERT_TRUE(WritePngFile(folder + "bird.png", TBitmap32(5, 3, kRed)));
+
+  auto found = Load("C:\\Scenes\\Forest\\bird.png");
+  EXPECT_EQ(found->PicWidth, 5);
+  EXPECT_EQ(found->FileName, folder + "bird.png");
+  EXPECT_TRUE(found->View().Displayed);
+
+  auto missing = Load("C:\\Scenes\\Forest\\nest.png");
+  EXPECT_EQ(missing->PicWidth, 0);
+  EXPECT_FALSE(missing->View().Displayed);
+
+  auto sneaky = Load("..");
+  EXPECT_EQ(sneaky->PicWidth, 0);
+
+  if (old)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ImgObjectTest, BrokenAndOversizedPicturesStayInvisible) {
+  TBitmap32 pic(24, 24, kGreen);
+  pic.Pixel(3, 3) = kRed;
+  const std::vector<std::vector<uint8_t>> files = {EncodePng(pic, true), EncodeJpeg(pic),
+                                                   [] {
+                                                     std::string g = MakeGif(8, 8, {0xFF0000, 0x00FF00},
+                                                                             {SolidFrame(0, 0, 8, 8, 1)});
+                                                     return std::vector<uint8_t>(g.begin(), g.end());
+                                                   }()};
+  const char* names[] = {"cut.png", "cut.jpg", "cut.gif"};
+  for (size_t k = 0; k < files.size(); ++k) {
+    const size_t full = files[k].size();
+    for (size_t n : {size_t(0), size_t(5), size_t(20), full / 2, full - 3}) {
+      auto obj = Load(WriteBytes(names[k], files[k], n));
+      // Whatever a decoder makes of a cut file, the object's picture is consistent.
+      EXPECT_EQ(size_t(obj->PicWidth) * size_t(obj->PicHeight), obj->Picture.Bits.size()) << names[k] << " " << n;
+      TBitmap32 t(30, 30, kGrey);
+      obj->Draw(t, obj->View());
+    }
+  }
+  auto wide = Load(WritePng("wide.png", TBitmap32(20000, 1, kRed), false));
+  EXPECT_EQ(wide->PicWidth, 0);
+  EXPECT_FALSE(wide->View().Displayed);
+}
+
+TEST_F(ImgObjectTest, StretchAndClip) {
+  TBitmap32 pic(2, 2);
+  pic.Pixel(0, 0) = kRed;
+  pic.Pixel(1, 0) = kGreen;
+  pic.Pixel(0, 1) = kBlue;
+  pic.Pixel(1, 1) = 0xFFFFFFFF;
+  auto obj = Load(WritePng("s.png", pic, false));
+  TBitmap32 big(4, 4, kGrey);
+  obj->Draw(big, TObjectView{true, 0, 0, 4, 4, false, 255});
+  EXPECT_EQ(big.Pixel(1, 1), kRed);
+  EXPECT_EQ(big.Pixel(2, 1), kGreen);
+  EXPECT_EQ(big.Pixel(1, 2), kBlue);
+  EXPECT_EQ(big.Pixel(3, 3), 0xFFFFFFFFu);
+
+  TBitmap32 small(2, 2, kGrey);
+  obj->Draw(small, TObjectView{true, -2, -2, 2, 2, false, 255});  // only the bottom-right quarter lands
+  EXPECT_EQ(small.Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(small.Pixel(1, 1), 0xFFFFFFFFu);
+  TBitmap32 off(2, 2, kGrey);
+  obj->Draw(off, TObjectView{true, 5, 5, 9, 9, false, 255});
+  obj->Draw(off, TObjectView{true, 1, 1, 1, 3, false, 255});  // empty rectangle
+  EXPECT_EQ(off.Pixel(1, 1), kGrey);
+}
+
+TEST(ImgObjectColor, WindowsColourValues) {
+  EXPECT_EQ(WindowsColorToColor32(0x0000FF), 0xFFFF0000u);
+  EXPECT_EQ(WindowsColorToColor32(0x123456), 0xFF563412u);
+  EXPECT_EQ(WindowsColorToColor32(int32_t(0x80000005)), 0xFFFFFFFFu);  // window background
+  EXPECT_EQ(WindowsColorToColor32(int32_t(0x80000008)), 0xFF000000u);  // window text
+  EXPECT_EQ(FindColorIndex({0xFF000000, 0xFFFF0000, 0xFFFF0000}, 0x0000FF), 1);
+  EXPECT_EQ(FindColorIndex({0xFF000000}, 0x00FF00), -1);
+}
+
+}  // namespace
+}  // namespace lumi::test

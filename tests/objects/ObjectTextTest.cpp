@@ -1,0 +1,222 @@
+// The object text: keys, defaults, value rules, write order; and building the object list.
+#include <gtest/gtest.h>
+
+#include "objects/ObjectTestSupport.hpp"
+
+namespace lumi::test {
+namespace {
+
+std::vector<std::string> KeysOf(const std::string& text) {
+  TIniStore ini;
+  ini.LoadFromText(text);
+  std::vector<std::string> keys;
+  if (ini.Sections.size() == 1)
+    for (const auto& e : ini.Sections[0].Entries) keys.push_back(e.Key);
+  return keys;
+}
+
+TEST(AnimObjectText, SectionWithOnlyPictureKeysTakesTheDefaults) {
+  TImgObject obj;
+  obj.LoadFromText(Section(0, {"ObjType=IMG", "Filename=C:\\pics\\bird.jpg"}));
+  EXPECT_EQ(obj.FileName, "C:\\pics\\bird.jpg");
+  EXPECT_TRUE(obj.Scaled);
+  EXPECT_EQ(obj.WidthSize, 100);
+  EXPECT_EQ(obj.HeightSize, 100);
+  EXPECT_EQ(obj.Speed, 10);
+  EXPECT_EQ(obj.PosLeftType, 0);
+  EXPECT_EQ(obj.PosTopType, 0);
+  EXPECT_EQ(obj.PosLeft, 100);
+  EXPECT_EQ(obj.PosTop, 100);
+  EXPECT_EQ(obj.ObjFacing, 1);
+  EXPECT_EQ(obj.Opacity, 10);
+  EXPECT_EQ(obj.DisplaySec, 0);
+  EXPECT_EQ(obj.DisplayDurationType, 0);
+  EXPECT_EQ(obj.DisplayDurationSec, 60);
+  EXPECT_EQ(obj.DisplayDurationCycle, 10);
+  EXPECT_EQ(obj.Motion, 0);
+  EXPECT_EQ(obj.MotionSpeed, 10);
+  EXPECT_EQ(obj.MotionAreaType, 0);
+  EXPECT_FALSE(obj.DirFlip);
+  EXPECT_TRUE(obj.Redisplay);
+  EXPECT_EQ(obj.RedisplayDelay, 30);
+  EXPECT_EQ(obj.RedisplayTimes, 0);
+  EXPECT_TRUE(obj.ResetPos);
+  EXPECT_TRUE(obj.RestrictArea);
+  EXPECT_EQ(obj.OffScreenSides, osTop | osBottom | osLeft | osRight);
+  EXPECT_EQ(obj.AppearEffect, 0);
+  EXPECT_EQ(obj.AppearEffectDur, 2);
+  EXPECT_EQ(obj.DisappearEffect, 0);
+  EXPECT_EQ(obj.DisappearEffectDur, 2);
+  EXPECT_TRUE(obj.Transparent);
+  EXPECT_EQ(obj.TransparentType, 1);
+  EXPECT_EQ(obj.TransparentColor, 0);
+
+  TGifObject gif;
+  gif.LoadFromText(Section(0, {"ObjType=GIF", "Filename=a.gif"}));
+  EXPECT_EQ(gif.AnimSpeed, 10);
+  EXPECT_EQ(gif.TransparentType, 0);
+  EXPECT_FALSE(gif.RefreshFrame);
+  EXPECT_TRUE(gif.Transparent);
+}
+
+TEST(AnimObjectText, TransparentTypeDefaultFollowsThePngExtension) {
+  const std::pair<const char*, int> cases[] = {{"x.png", 0}, {"D:\\a\\X.PnG", 0}, {"x.jpg", 1}, {"png", 1}, {"", 1}};
+  for (auto [name, type] : cases) {
+    TImgObject obj;
+    obj.LoadFromText(Section(0, {"ObjType=IMG", std::string("Filename=") + name}));
+    EXPECT_EQ(obj.TransparentType, type) << name;
+  }
+}
+
+TEST(AnimObjectText, OffScreenOptCountsCapitalLettersOnly) {
+  struct Case {
+    const char* Line;
+    TOffScreenSides Sides;
+  };
+  const Case cases[] = {{nullptr, 15}, {"OffScreenOpt=", 0}, {"OffScreenOpt=tblr", 0},
+                        {"OffScreenOpt=RxT", osTop | osRight}, {"OffScreenOpt=BL", osBottom | osLeft},
+                        {"OffScreenOpt=RRLB", osBottom | osLeft | osRight}};
+  for (const auto& c : cases) {
+    TAnimObject obj;
+    obj.LoadSettings(Section(0, c.Line ? std::vector<std::string>{c.Line} : std::vector<std::string>{}));
+    EXPECT_EQ(obj.OffScreenSides, c.Sides) << (c.Line ? c.Line : "(missing)");
+  }
+  EXPECT_EQ(OffScreenSidesToText(osRight | osTop | osLeft), "TLR");
+  EXPECT_EQ(OffScreenSidesToText(0), "");
+}
+
+TEST(AnimObjectText, ValueRules) {
+  TImgObject obj;
+  obj.LoadFromText(Section(0, {"ObjType=IMG", "Scaled=0", "Motion=258", "InitialDir=-1", "ObjFacing=256",
+                               "TransparentType=514", "Opacity=x7", "DirFlip=5", "Redisplay=0", "motionspeed=3",
+                               "MotionSpeed=4", "PosLeft= -20 "}));
+  EXPECT_TRUE(obj.Scaled);               // forced
+  EXPECT_EQ(obj.Motion, 2);              // low 8 bits
+  EXPECT_EQ(obj.InitialDir, 255);
+  EXPECT_EQ(obj.ObjFacing, 0);
+  EXPECT_EQ(obj.TransparentType, 2);
+  EXPECT_EQ(obj.Opacity, 10);            // malformed -> default
+  EXPECT_TRUE(obj.DirFlip);              // any non-zero
+  EXPECT_FALSE(obj.Redisplay);
+  EXPECT_EQ(obj.MotionSpeed, 4);         // last occurrence, any case
+  EXPECT_EQ(obj.PosLeft, -20);
+}
+
+TEST(AnimObjectText, ReadsOnlyItsOwnSection) {
+  const std::string text = Section(0, {"ObjType=IMG", "Motion=3"}) + Section(1, {"ObjType=IMG", "Motion=5"});
+  TImgObject obj;
+  obj.Index = 1;
+  obj.LoadFromText(text);
+  EXPECT_EQ(obj.Motion, 5);
+}
+
+TEST(AnimObjectText, SaveToTextWritesKeysInOrder) {
+  TImgObject img;
+  img.Index = 3;
+  img.LoadFromText(Section(3, {"ObjType=IMG", "Filename=a.png"}));
+  const std::string text = img.SaveToText();
+  EXPECT_EQ(text.rfind("[Obj3]\r\n", 0), 0u);
+  const std::vector<std::string> common = {
+      "Left", "Top", "Width", "Height", "Scaled", "MoveAreaRectleft", "MoveAreaRecttop", "MoveAreaRectright",
+      "MoveAreaRectbottom", "WidthSize", "HeightSize", "Speed", "InitialPos", "InitialDir", "PosLeftType",
+      "PosTopType", "PosLeft", "PosTop", "ObjFacing", "Opacity", "DisplaySec", "DisplayDurationType",
+      "DisplayDurationSec", "DIsplayDurationCycle", "Motion", "MotionSpeed", "MotionAreaType", "DirFlip",
+      "Redisplay", "RedisplayDelay", "RedisplayTimes", "ResetPos", "RestrictArea", "OffScreenOpt", "AppearEffect",
+      "AppearEffectDur", "DisappearEffect", "DisappearEffectDur"};
+  std::vector<std::string> want = common;
+  for (const char* k : {"ObjType", "Filename", "Transparent", "TransparentType", "TransparentColor"}) want.push_back(k);
+  EXPECT_EQ(KeysOf(text), want);
+  EXPECT_NE(text.find("OffScreenOpt=TBLR\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Scaled=1\r\n"), std::string::npos);
+
+  TGifObject gif;
+  gif.LoadFromText(Section(0, {"ObjType=GIF"}));
+  want = common;
+  for (const char* k : {"ObjType", "Filename", "AnimSpeed", "Transparent", "TransparentType", "TransparentColor",
+                        "RefreshFrame"})
+    want.push_back(k);
+  EXPECT_EQ(KeysOf(gif.SaveToText()), want);
+}
+
+TEST(AnimObjectText, RoundTripKeepsEverySetting) {
+  const std::string original = Section(
+      0, {"ObjType=GIF", "Filename=D:\\x\\bird.gif", "AnimSpeed=14", "Transparent=0", "TransparentType=2",
+          "TransparentColor=-5", "RefreshFrame=1", "Width=33", "Height=44", "MoveAreaRectleft=1",
+          "MoveAreaRecttop=2", "MoveAreaRectright=300", "MoveAreaRectbottom=400", "WidthSize=80", "HeightSize=120",
+          "InitialDir=6", "PosLeftType=3", "PosTopType=4", "PosLeft=7", "PosTop=8", "ObjFacing=0", "Opacity=6",
+          "DisplaySec=9", "DisplayDurationType=1", "DisplayDurationSec=11", "DIsplayDurationCycle=12", "Motion=7",
+          "MotionSpeed=13", "MotionAreaType=1", "DirFlip=1", "Redisplay=0", "RedisplayDelay=14",
+          "RedisplayTimes=15", "ResetPos=0", "RestrictArea=0", "OffScreenOpt=LT", "AppearEffect=1",
+          "AppearEffectDur=16", "DisappearEffect=1", "DisappearEffectDur=17"});
+  TGifObject a;
+  a.LoadFromText(original);
+  const std::string saved = a.SaveToText();
+  TGifObject b;
+  b.LoadFromText(saved);
+  EXPECT_EQ(b.SaveToText(), saved);
+  EXPECT_EQ(b.FileName, "D:\\x\\bird.gif");
+  EXPECT_EQ(b.AnimSpeed, 14);
+  EXPECT_FALSE(b.Transparent);
+  EXPECT_EQ(b.TransparentColor, -5);
+  EXPECT_TRUE(b.RefreshFrame);
+  EXPECT_EQ(b.MoveAreaRect, (TRect{1, 2, 300, 400}));
+  EXPECT_EQ(b.OffScreenSides, osTop | osLeft);
+  EXPECT_NE(saved.find("OffScreenOpt=TL\r\n"), std::string::npos);
+  EXPECT_EQ(b.Motion, 7);
+  EXPECT_EQ(b.DisappearEffectDur, 17);
+  EXPECT_EQ(b.Speed, 10);  // read back; the next ResetMotion replaces it
+}
+
+TEST(AnimObjectsList, BuildsOneObjectPerTypedSection) {
+  TAnimObjects list;
+  list.LoadFromText(Section(0, {"ObjType=GIF", "Filename=a.gif"}) + Section(1, {"ObjType=IMG", "Filename=b.png"}) +
+                    Section(2, {"ObjType=GIF", "Filename=c.gif"}));
+  ASSERT_EQ(list.Count, 3);
+  ASSERT_EQ(list.Items.size(), 3u);
+  const char* names[] = {"a.gif", "b.png", "c.gif"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(list.Items[size_t(i)]->Index, i);
+    auto* pic = dynamic_cast<TAnimImgObject*>(list.Items[size_t(i)].get());
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->FileName, names[i]);
+  }
+  EXPECT_NE(dynamic_cast<TGifObject*>(list.Items[0].get()), nullptr);
+  EXPECT_NE(dynamic_cast<TImgObject*>(list.Items[1].get()), nullptr);
+  EXPECT_NE(dynamic_cast<TGifObject*>(list.Items[2].get()), nullptr);
+}
+
+TEST(AnimObjectsList, TypeMustMatchExactly) {
+  for (const char* type : {"gif", "Img", "GIF ", "JPG", ""}) {
+    TAnimObjects list;
+    list.LoadFromText(Section(0, {std::string("ObjType=") + type}));
+    EXPECT_EQ(list.Count, std::string(type) == "GIF " ? 1 : 0) << type;  // values are trimmed
+  }
+  TAnimObjects empty;
+  empty.LoadFromText("");
+  EXPECT_EQ(empty.Count, 0);
+}
+
+TEST(AnimObjectsList, SectionNumbersRunOverAllSections) {
+  // Three sections, so Obj0..Obj2 are looked at; Obj5 is beyond the count and never read.
+  TAnimObjects list;
+  list.LoadFromText("[Scene]\r\nA=1\r\n" + Section(1, {"ObjType=IMG"}) + Section(5, {"ObjType=IMG"}));
+  EXPECT_EQ(list.Count, 1);
+  list.LoadFromText(Section(1, {"ObjType=IMG"}));
+  EXPECT_EQ(list.Count, 0);
+}
+
+TEST(AnimObjectsList, ReloadReplacesObjectsAndKeepsManualMode) {
+  TAnimObjects list;
+  list.SetManualTicking(true);
+  list.LoadFromText(Section(0, {"ObjType=IMG"}) + Section(1, {"ObjType=IMG"}));
+  EXPECT_EQ(list.Count, 2);
+  list.LoadFromText(Section(0, {"ObjType=GIF"}));
+  ASSERT_EQ(list.Count, 1);
+  EXPECT_TRUE(list.Items[0]->ManualTicking);
+  list.Clear();
+  EXPECT_EQ(list.Count, 0);
+  EXPECT_TRUE(list.Items.empty());
+}
+
+}  // namespace
+}  // namespace lumi::test
