@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "app/PreviewPicture.hpp"
+#include "platform/FileUtil.hpp"
+#include "saver/SaverFixtures.hpp"
+#include "support/TempDir.hpp"
+
+using namespace lumi;
+using namespace lumi::test;
+
+namespace {
+bool Near(TColor32 c, int r, int g, int b) {
+  return std::abs(RedOf(c) - r) < 40 && std::abs(GreenOf(c) - g) < 40 && std::abs(BlueOf(c) - b) < 40;
+}
+}  // namespace
+
+TEST(PreviewPicture, BackgroundIsSqueezedIntoTheWholeHostWindow) {
+  TempDir home, tmp;
+  TSceneSpec spec;
+  // 721 x 495: red left half, blue right half, a green bottom band.
+  spec.Background.SetSize(721, 495, Color32(255, 220, 0, 0));
+  for (int y = 0; y < 495; ++y)
+    for (int x = 0; x < 721; ++x)
+      if (y >= 400) spec.Background.Pixel(x, y) = Color32(255, 0, 200, 0);
+      else if (x >= 361) spec.Background.Pixel(x, y) = Color32(255, 0, 0, 220);
+  const std::string exe = home.File("Forest.scr");
+  WriteSceneFile(exe, SceneContainer(spec));
+
+  TBitmap32 out;
+  ASSERT_TRUE(RenderPreviewPicture(exe, 152, 112, out, tmp.Path()));
+  ASSERT_EQ(out.Width, 152);
+  ASSERT_EQ(out.Height, 112);
+  EXPECT_TRUE(Near(out.Pixel(2, 2), 220, 0, 0));
+  EXPECT_TRUE(Near(out.Pixel(149, 2), 0, 0, 220));
+  EXPECT_TRUE(Near(out.Pixel(75, 110), 0, 200, 0));
+  // The band starts at 400 / 495 of the height, aspect ratio not kept.
+  EXPECT_TRUE(Near(out.Pixel(10, 112 * 400 / 495 - 2), 220, 0, 0));
+  EXPECT_TRUE(Near(out.Pixel(10, 112 * 400 / 495 + 2), 0, 200, 0));
+  EXPECT_FALSE(FileExists(tmp.File("~ZRTemp.ZRP")));
+  EXPECT_TRUE(FolderEntries(tmp.Path()).empty());
+}
+
+TEST(PreviewPicture, NothingToDrawWithoutAProject) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> container;
+  } cases[] = {
+      {"no container", {}},
+      {"header only", WriteSceneContainer({}, TContainerHeader())},
+      {"not a project", WriteSceneContainer({{"ZRTemp.zrp", {1, 2, 3, 4, 5, 6, 7, 8, 9}}}, TContainerHeader())},
+  };
+  for (const auto& c : cases) {
+    TempDir home, tmp;
+    const std::string exe = home.File("Forest.scr");
+    WriteSceneFile(exe, c.container);
+    TBitmap32 out;
+    EXPECT_FALSE(RenderPreviewPicture(exe, 152, 112, out, tmp.Path())) << c.what;
+    EXPECT_TRUE(out.Empty()) << c.what;
+    EXPECT_TRUE(FolderEntries(tmp.Path()).empty()) << c.what;
+  }
+}

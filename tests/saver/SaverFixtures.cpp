@@ -1,0 +1,158 @@
+#include "saver/SaverFixtures.hpp"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "platform/ImageCodecs.hpp"
+#include "scene/ProjectWriter.hpp"
+
+namespace lumi::test {
+
+std::vector<uint8_t> SceneContainer(const TSceneSpec& spec) {
+  TProjectData data;
+  data.Title = spec.Title;
+  data.RegionMap = EmptyRunMap(spec.Background.Width, spec.Background.Height);
+  data.BackgroundJpeg = EncodeJpeg(spec.Background, 95);
+  data.Weather = spec.Weather;
+  for (size_t i = 0; i < spec.Sounds.size() && i < data.Sounds.size(); ++i) data.Sounds[i] = spec.Sounds[i];
+  std::vector<TContainerResource> resources;
+  resources.push_back({"ZRTemp.zrp", WriteProjectFile(data)});
+  for (const auto& m : spec.Media) resources.push_back(m);
+  return WriteSceneContainer(resources, spec.Header);
+}
+
+void WriteSceneFile(const std::string& path, const std::vector<uint8_t>& container, const std::vector<uint8_t>& image) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  out.write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
+}
+
+namespace {
+void Put16(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 8));
+}
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+  Put16(v, x & 0xFFFF);
+  Put16(v, x >> 16);
+}
+}  // namespace
+
+std::vector<uint8_t> WavOfSamples(const std::vector<int16_t>& s) {
+  std::vector<uint8_t> v;
+  const uint32_t dataBytes = uint32_t(s.size() * 2);
+  for (char c : std::string("RIFF")) v.push_back(uint8_t(c));
+  Put32(v, 36 + dataBytes);
+  for (char c : std::string("WAVEfmt ")) v.push_back(uint8_t(c));
+  Put32(v, 16);
+  Put16(v, 1);  // PCM
+  Put16(v, 2);
+  Put32(v, 44100);
+  Put32(v, 44100 * 4);
+  Put16(v, 4);
+  Put16(v, 16);
+  for (char c : std::string("data")) v.push_back(uint8_t(c));
+  Put32(v, dataBytes);
+  for (int16_t x : s) Put16(v, uint16_t(x));
+  return v;
+}
+
+std::vector<uint8_t> SquareWav(int32_t frames, int16_t leftPeak, int16_t rightPeak, int32_t periodFrames) {
+  std::vector<int16_t> s;
+  for (int32_t i = 0; i < frames; ++i) {
+    const bool high = (i % periodFrames) < periodFrames / 2;
+    s.push_back(high ? leftPeak : int16_t(-leftPeak));
+    s.push_back(high ? rightPeak : int16_t(-rightPeak));
+  }
+  return WavOfSamples(s);
+}
+
+std::vector<uint8_t> RampWav(int32_t frames, int32_t step) {
+  std::vector<int16_t> s;
+  for (int32_t i = 0; i < frames; ++i) {
+    const int16_t x = int16_t(std::min<int64_t>(int64_t(i) * step, 32767));
+    s.push_back(x);
+    s.push_back(x);
+  }
+  return WavOfSamples(s);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// --- fakes ---------------------------------------------------------------------------------------
+
+void TFakeWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  Bounds.push_back({left, top, width, height});
+  const bool changed = width != Width || height != Height;
+  Width = width;
+  Height = height;
+  if (changed && Form) Form->FormResize();
+}
+
+void TFakeWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y) {
+  ++Paints;
+  LastFrame.Assign(frame);
+  LastX = x;
+  LastY = y;
+  if (OnPaint) OnPaint();
+}
+
+void TFakeWindow::ProcessMessages() {
+  ++ProcessCalls;
+  if (OnProcessMessages) OnProcessMessages();
+}
+
+void TFakeWindow::UserResize(int32_t w, int32_t h) {
+  Width = w;
+  Height = h;
+  if (Form) Form->FormResize();
+}
+
+bool TFakeSound::OpenChannel(int index) {
+  if (FailAtChannel >= 0 && index >= FailAtChannel) return false;
+  Opened.push_back(index);
+  return true;
+}
+
+bool TFakeSound::LoadChannel(int index, const std::string& fileName) {
+  Loaded.emplace_back(index, fileName);
+  return true;
+}
+
+int TFakeSound::PlaysOf(int index) const {
+  return int(std::count_if(Plays.begin(), Plays.end(), [&](const TPlay& p) { return p.Index == index; }));
+}
+
+bool TFakeMusic::Open(const std::string& fileName) {
+  Opened.push_back(fileName);
+  if (Log) Log->push_back("music open");
+  IsOpen = true;
+  Ended = false;
+  return true;
+}
+
+bool TFakeMusic::Play() {
+  ++Plays;
+  Ended = false;
+  return IsOpen;
+}
+
+void TFakeMusic::Close() {
+  ++Closes;
+  if (Log) Log->push_back("music close");
+  IsOpen = false;
+}
+
+}  // namespace lumi::test

@@ -1,0 +1,123 @@
+#pragma once
+// Scenes built in code for the player's tests: a player image with a container appended, WAV
+// files of known samples, and fakes of the window and the sound devices.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/TBitmap32.hpp"
+#include "saver/ISoundBackend.hpp"
+#include "saver/IWindowHost.hpp"
+#include "scene/ContainerWriter.hpp"
+#include "scene/uCommonConst.hpp"
+
+namespace lumi::test {
+
+struct TSceneSpec {
+  TBitmap32 Background{64, 48, Color32(255, 200, 40, 20)};
+  std::string Title = "Harbour at Dusk";
+  std::vector<TSoundRec> Sounds;  // authored names; the media go in Media as "sound<i><ext>"
+  std::vector<TContainerResource> Media;
+  TContainerHeader Header;
+  TWeatherParam Weather;
+};
+
+// The project file of `spec` followed by its media, behind the header resource.
+std::vector<uint8_t> SceneContainer(const TSceneSpec& spec);
+// Writes `image` followed by `container` to `path` (a stand-in for a packed player).
+void WriteSceneFile(const std::string& path, const std::vector<uint8_t>& container,
+                    const std::vector<uint8_t>& image = {'\x7f', 'E', 'L', 'F', 0, 1, 2, 3});
+
+// 44.1 kHz 16-bit stereo PCM: a square wave of `periodFrames` frames per period with the given
+// peak on each side.
+std::vector<uint8_t> SquareWav(int32_t frames, int16_t leftPeak, int16_t rightPeak, int32_t periodFrames = 40);
+// A rising ramp on both sides: frame i has the value i * step (clamped to 32767).
+std::vector<uint8_t> RampWav(int32_t frames, int32_t step);
+std::vector<uint8_t> WavOfSamples(const std::vector<int16_t>& interleavedStereo);
+
+// Files of a folder (names only), sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+class TFakeWindow final : public IWindowHost {
+ public:
+  int32_t Width = 696, Height = 480;
+  int32_t ScreenW = 1024, ScreenH = 768;
+  TFormEvents* Form = nullptr;
+
+  int CloseRequests = 0;
+  bool CursorVisible = true;
+  bool OnTop = false;
+  bool IdleInstalled = false;
+  std::string Caption;
+  std::vector<std::vector<int32_t>> Bounds;
+  int Paints = 0;
+  TBitmap32 LastFrame;
+  int32_t LastX = 0, LastY = 0;
+  int ProcessCalls = 0;
+  std::function<void()> OnPaint;
+  std::function<void()> OnProcessMessages;
+
+  int32_t ClientWidth() const override { return Width; }
+  int32_t ClientHeight() const override { return Height; }
+  int32_t ScreenWidth() const override { return ScreenW; }
+  int32_t ScreenHeight() const override { return ScreenH; }
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+  void Paint(const TBitmap32& frame, int32_t x, int32_t y) override;
+  void RequestClose() override { ++CloseRequests; }
+  void ShowCursor(bool visible) override { CursorVisible = visible; }
+  void SetStayOnTop(bool onTop) override { OnTop = onTop; }
+  void SetCaption(const std::string& caption) override { Caption = caption; }
+  void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
+  void ProcessMessages() override;
+  // A resize by the user: new client size, then the form's handler.
+  void UserResize(int32_t w, int32_t h);
+};
+
+class TFakeSound final : public ISoundBackend {
+ public:
+  struct TPlay {
+    int Index;
+    int32_t Centibels;
+    bool Loop;
+  };
+  int FailAtChannel = -1;  // OpenChannel fails from this index on
+  std::vector<int> Opened, Closed, Stopped;
+  std::vector<std::pair<int, std::string>> Loaded;
+  std::vector<TPlay> Plays;
+  std::vector<std::pair<std::string, bool>> SimplePlays;
+  int SimpleStops = 0;
+
+  bool OpenChannel(int index) override;
+  void CloseChannel(int index) override { Closed.push_back(index); }
+  bool LoadChannel(int index, const std::string& fileName) override;
+  void PlayChannel(int index, int32_t centibels, bool loop) override { Plays.push_back({index, centibels, loop}); }
+  void StopChannel(int index) override { Stopped.push_back(index); }
+  void PlaySimple(const std::string& fileName, bool loop) override { SimplePlays.emplace_back(fileName, loop); }
+  void StopSimple() override { ++SimpleStops; }
+  int PlaysOf(int index) const;
+};
+
+class TFakeMusic final : public IMusicPlayer {
+ public:
+  std::vector<std::string> Opened;
+  int Plays = 0, Closes = 0;
+  std::vector<int32_t> Volumes;
+  bool IsOpen = false, Ended = false, Pending = false;
+  std::vector<std::string>* Log = nullptr;  // shared call log, when set
+
+  bool Open(const std::string& fileName) override;
+  bool Play() override;
+  void Close() override;
+  void SetVolume(int32_t percent) override { Volumes.push_back(percent); }
+  bool AtEnd() override { return IsOpen && Ended; }
+  bool TakeNotification() override { return std::exchange(Pending, false); }
+  // The track played to its end: what the device reports.
+  void FinishTrack() {
+    Ended = true;
+    Pending = true;
+  }
+};
+
+}  // namespace lumi::test

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/uAnimEngine.hpp"
+#include "platform/Clock.hpp"
+#include "platform/FileUtil.hpp"
+#include "saver/FStndAlneScr.hpp"
+#include "saver/SaverFixtures.hpp"
+#include "scene/uZRProject.hpp"
+#include "support/TempDir.hpp"
+
+using namespace lumi;
+using namespace lumi::test;
+
+namespace {
+
+bool NearColour(TColor32 a, TColor32 b, int tol = 12) {
+  return std::abs(int(RedOf(a)) - int(RedOf(b))) <= tol && std::abs(int(GreenOf(a)) - int(GreenOf(b))) <= tol &&
+         std::abs(int(BlueOf(a)) - int(BlueOf(b))) <= tol;
+}
+
+bool AllBlack(const TBitmap32& frame) {
+  for (TColor32 c : frame.Bits)
+    if ((c & 0xFFFFFF) != 0) return false;
+  return true;
+}
+
+class StndAlneScr : public ::testing::Test {
+ protected:
+  TempDir Home;     // where the "executables" and their settings live
+  TempDir Runtime;  // the user's temporary directory: scene folders go here
+  TSimulatedClock SimClock{100000};
+  TFakeWindow Window;
+  TFakeSound Sound;
+  TFakeMusic Music;
+  std::unique_ptr<TfmStndAlneScr> Form;
+  std::string SavedTmp;
+  bool HadTmp = false;
+
+  void SetUp() override {
+    if (const char* t = std::getenv("TMPDIR")) {
+      HadTmp = true;
+      SavedTmp = t;
+    }
+    ::setenv("TMPDIR", Runtime.Path().c_str(), 1);
+    SetClock(&SimClock);
+  }
+  void TearDown() override {
+    Form.reset();
+    SetClock(nullptr);
+    if (HadTmp)
+      ::setenv("TMPDIR", SavedTmp.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+
+  std::string Exe(const std::string& name, const TSceneSpec& spec) {
+    const std::string path = Home.File(name);
+    WriteSceneFile(path, SceneContainer(spec));
+    return path;
+  }
+  void Settings(const std::string& iniName, const std::string& configLines) {
+    WriteFile(Home.File(iniName), "[Config]\r\n" + configLines);
+  }
+  TfmStndAlneScr& Create(const std::string& exePath) {
+    Form = std::make_unique<TfmStndAlneScr>(exePath, Window, Sound, Music);
+    Window.Form = Form.get();
+    Form->FormCreate();
+    return *Form;
+  }
+  TfmStndAlneScr& Show(const std::string& exePath) {
+    Create(exePath).FormShow();
+    return *Form;
+  }
+  void CloseAndDestroy() {
+    ASSERT_TRUE(Form->FormCloseQuery());
+    Form->FormClose();
+    Form->FormDestroy();
+  }
+  void Frame() {
+    bool done = true;
+    Form->AppIdle(done);
+  }
+};
+
+// --- input -------------------------------------------------------------------------------------
+
+TEST_F(StndAlneScr, MouseMovesCloseOnlyAfterTheSkipAndBeyondTwoPixels) {
+  const std::vector<std::pair<int, int>> wild = {{0, 0}, {900, 700}, {3, 650}, {1000, 1}, {400, 400}};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> after;  // moves after the five skipped ones
+    int closes;
+  } cases[] = {
+      {"five large jumps are skipped", {}, 0},
+      {"the sixth only records", {{10, 10}}, 0},
+      {"two pixels in x and y are tolerated", {{100, 100}, {102, 102}, {104, 104}, {106, 106}}, 0},
+      {"three in x closes", {{100, 100}, {103, 100}}, 1},
+      {"three in y closes", {{100, 100}, {100, 103}}, 1},
+      {"three backwards closes", {{100, 100}, {97, 101}}, 1},
+      {"compared with the previous event, not the first", {{100, 100}, {102, 100}, {104, 100}, {107, 100}}, 1},
+  };
+  for (const auto& c : cases) {
+    Window = TFakeWindow();
+    auto& form = Create(Home.File("Forest.scr"));
+    for (auto [x, y] : wild) form.FormMouseMove(x, y);
+    for (auto [x, y] : c.after) form.FormMouseMove(x, y);
+    EXPECT_EQ(Window.CloseRequests, c.closes) << c.what;
+  }
+}
+
+TEST_F(StndAlneScr, KeysAndClicksCloseTheScreensaverOnly) {
+  struct Case {
+    const char* name;
+    int closes;
+  } cases[] = {{"Forest.scr", 2}, {"Forest.SCR", 2}, {"Forest", 2}, {"Forest.exe", 0}, {"Forest.EXE", 0}, {"Forest.Exe", 0}};
+  for (const auto& c : cases) {
+    Window = TFakeWindow();
+    auto& form = Create(Home.File(c.name));
+    form.FormKeyDown();
+    form.FormMouseDown();
+    // Moves far beyond the skip and the tolerance.
+    for (int i = 0; i < 10; ++i) form.FormMouseMove(i * 100, i * 50);
+    EXPECT_EQ(Window.CloseRequests, c.closes + (c.closes ? 4 : 0)) << c.name;
+    EXPECT_EQ(form.StandAlone, c.closes == 0) << c.name;
+  }
+}
+
+// --- start, frames, close ------------------------------------------------------------------------
+
+TEST_F(StndAlneScr, ShowsTheSceneFullScreenAndCentresAnUnstretchedPicture) {
+  TSceneSpec spec;
+  const std::string exe = Exe("Harbour.scr", spec);
+  Settings("Harbour.ini", "Stretch=0\r\n");
+  auto& form = Show(exe);
+
+  ASSERT_TRUE(form.SceneRunning());
+  ASSERT_FALSE(Window.Bounds.empty());
+  EXPECT_EQ(Window.Bounds.back(), (std::vector<int32_t>{0, 0, 1024, 768}));
+  EXPECT_FALSE(Window.CursorVisible);
+  EXPECT_TRUE(Window.OnTop);
+  EXPECT_TRUE(Window.IdleInstalled);
+  EXPECT_EQ(Window.Caption, "Harbour at Dusk");
+  EXPECT_EQ(form.SceneFolder, Runtime.Path() + "Harbour.scr/");
+
+  Frame();
+  ASSERT_EQ(Window.Paints, 1);
+  EXPECT_EQ(Window.LastX, (1024 - 64) / 2);
+  EXPECT_EQ(Window.LastY, (768 - 48) / 2);
+  ASSERT_EQ(Window.LastFrame.Width, 64);
+  ASSERT_EQ(Window.LastFrame.Height, 48);
+  EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(32, 24), spec.Background.Pixel(32, 24)));
+  CloseAndDestroy();
+}
+
+TEST_F(StndAlneScr, FitsAndPlacesThePictureAsTheStretchSettingsSay) {
+  struct Case {
+    const char* settings;
+    int32_t w, h, x, y;
+  } cases[] = {
+      {"", 1000, 600, 0, 0},                              // stretched over the whole screen
+      {"Stretch=1\r\nProportional=1\r\n", 800, 600, 100, 0},  // 4:3 kept, centred
+      {"Stretch=0\r\nProportional=1\r\n", 64, 48, 468, 276},  // as authored, centred
+  };
+  for (const auto& c : cases) {
+    Window = TFakeWindow();
+    Window.ScreenW = 1000;
+    Window.ScreenH = 600;
+    const std::string exe = Exe("Fit.scr", TSceneSpec());
+    Settings("Fit.ini", c.settings);
+    Show(exe);
+    Frame();
+    EXPECT_EQ(Window.LastFrame.Width, c.w) << c.settings;
+    EXPECT_EQ(Window.LastFrame.Height, c.h) << c.settings;
+    EXPECT_EQ(Window.LastX, c.x) << c.settings;
+    EXPECT_EQ(Window.LastY, c.y) << c.settings;
+    CloseAndDestroy();
+  }
+}
+
+TEST_F(StndAlneScr, FramesArePacedToThirtyTwoMilliseconds) {
+  Show(Exe("Pace.scr", TSceneSpec()));
+  Frame();  // the first frame has no previous one to wait for
+  struct Case {
+    uint32_t frameCost;
+    uint32_t period;
+  } cases[] = {{0, 32}, {10, 32}, {31, 32}, {32, 32}, {50, 50}, {200, 200}};
+  for (const auto& c : cases) {
+    Window.OnPaint = [&] { SimClock.Advance(c.frameCost); };
+    const uint32_t before = Form->LastFrameTick;
+    Frame();
+    EXPECT_EQ(Form->LastFrameTick - before, c.period) << "frame cost " << c.frameCost;
+    EXPECT_EQ(Form->LastFrameTick, SimClock.TickCount());
+  }
+  CloseAndDestroy();
+}
+
+TEST_F(StndAlneScr, CloseRemovesEveryExtractedFileAndTheFolder) {
+  TSceneSpec spec;
+  spec.Sounds = {{"D:\\snd\\surf.wav", 0, 0, 0}, {"D:\\snd\\gull.wav", 2, 3, 0}};
+  spec.Media = {{"sound0.wav", SquareWav(100, 1000, 1000)}, {"sound1.wav", SquareWav(100, 1000, 1000)}};
+  spec.Header.Music = true;
+  spec.Header.MusicFile = "C:\\m\\theme.ogg";
+  spec.Media.push_back({"music.ogg", {1, 2, 3}});
+  auto& form = Show(Exe("Clean.scr", spec));
+  const std::string folder = form.SceneFolder;
+  EXPECT_EQ(FolderEntries(folder),
+            (std::vector<std::string>{"ZRHeader.dat", "ZRTemp.zrp", "music.ogg", "sound0.wav", "sound1.wav"}));
+  Frame();
+
+  ASSERT_TRUE(form.FormCloseQuery());
+  form.FormClose();
+  // The close deletes the sounds and the project file at once; the rest goes with the window.
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"ZRHeader.dat", "music.ogg"}));
+  EXPECT_TRUE(form.Closing);
+  EXPECT_FALSE(form.Engine);
+  EXPECT_FALSE(form.Project);
+  EXPECT_FALSE(Window.IdleInstalled);
+  EXPECT_TRUE(Window.CursorVisible);
+  EXPECT_EQ(Music.Closes, 1);
+  // Stopped by the close, and once more as the effects are freed.
+  EXPECT_EQ(Sound.Stopped, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7}));
+
+  const int paints = Window.Paints;
+  bool done = false;
+  form.AppIdle(done);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(Window.Paints, paints);
+
+  form.FormDestroy();
+  EXPECT_FALSE(DirectoryExists(folder));
+  EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
+}
+
+TEST_F(StndAlneScr, BrokenScenesShowBlackAndStillCloseWithoutLeftovers) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> container;
+  } cases[] = {
+      {"no container", {}},
+      {"header only", WriteSceneContainer({}, TContainerHeader())},
+      {"project that is not one", WriteSceneContainer({{"ZRTemp.zrp", {'n', 'o', 'p', 'e'}}}, TContainerHeader())},
+      {"container cut inside the header", [] {
+         auto c = SceneContainer(TSceneSpec());
+         c.resize(40);
+         return c;
+       }()},
+  };
+  for (const auto& c : cases) {
+    Window = TFakeWindow();
+    const std::string exe = Home.File("Broken.scr");
+    WriteSceneFile(exe, c.container);
+    auto& form = Create(exe);
+    ASSERT_NO_THROW(form.FormShow()) << c.what;
+    EXPECT_FALSE(form.SceneRunning()) << c.what;
+    Frame();
+    ASSERT_EQ(Window.Paints, 1) << c.what;
+    EXPECT_TRUE(AllBlack(Window.LastFrame)) << c.what;
+    form.FormKeyDown();
+    EXPECT_EQ(Window.CloseRequests, 1) << c.what;
+    CloseAndDestroy();
+    EXPECT_TRUE(FolderEntries(Runtime.Path()).empty()) << c.what;
+  }
+}
+
+TEST_F(StndAlneScr, SceneFolderThatCannotBeCreatedFailsTheStart) {
+  const std::string exe = Exe("Blocked.scr", TSceneSpec());
+  // Something that is not a folder already holds the scene folder's name.
+  WriteFile(Runtime.File("Blocked.scr"), "not a folder");
+  auto& form = Create(exe);
+  EXPECT_THROW(form.FormShow(), std::runtime_error);
+  form.FormClose();
+  form.FormDestroy();
+  EXPECT_EQ(ReadFile(Runtime.File("Blocked.scr")), "not a folder");
+}
+
+TEST_F(StndAlneScr, StandAlonePlayerIsASceneSizedWindowScaledEveryFrame) {
+  TSceneSpec spec;
+  const std::string exe = Exe("Harbour.exe", spec);
+  Settings("Harbour.ini", "ShowClock=1\r\n");
+  auto& form = Show(exe);
+  ASSERT_TRUE(form.StandAlone);
+  EXPECT_EQ(Window.Bounds.back(), (std::vector<int32_t>{(1024 - 64) / 2, (768 - 48) / 2, 64, 48}));
+  EXPECT_FALSE(form.Engine->ShowClock);
+  EXPECT_TRUE(Window.CursorVisible);
+  EXPECT_FALSE(Window.OnTop);
+  ASSERT_TRUE(form.BackBuffer);
+  EXPECT_EQ(form.BackBuffer->Width, 64);
+
+  Frame();
+  EXPECT_EQ(Window.LastFrame.Width, 64);
+  Window.UserResize(200, 90);
+  Frame();
+  ASSERT_EQ(Window.LastFrame.Width, 200);
+  ASSERT_EQ(Window.LastFrame.Height, 90);
+  EXPECT_EQ(Window.LastX, 0);
+  EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(199, 89), spec.Background.Pixel(63, 47)));
+  CloseAndDestroy();
+}
+
+TEST_F(StndAlneScr, ClockFollowsTheSettingsAndTheFileName) {
+  struct Case {
+    const char* exe;
+    const char* settings;
+    bool shown;
+    uint8_t corner;
+  } cases[] = {
+      {"Clock.scr", "ShowClock=1\r\nClockPos=2\r\n", true, 2},
+      {"Clock.scr", "ShowClock=1\r\nClockPos=257\r\n", true, 1},  // low byte
+      {"Clock.scr", "ShowClock=1\r\nClockPos=7\r\n", true, 1},    // no such corner
+      {"Clock.scr", "", false, 1},
+  };
+  for (const auto& c : cases) {
+    Window = TFakeWindow();
+    Settings("Clock.ini", c.settings);
+    auto& form = Show(Exe(c.exe, TSceneSpec()));
+    ASSERT_TRUE(form.SceneRunning());
+    EXPECT_EQ(form.Engine->ShowClock, c.shown) << c.settings;
+    EXPECT_EQ(form.Engine->Clock->Corner, c.corner) << c.settings;
+    CloseAndDestroy();
+  }
+}
+
+// --- sound effects and music -------------------------------------------------------------------
+
+TSceneSpec SoundScene() {
+  TSceneSpec spec;
+  spec.Sounds = {
+      {"D:\\snd\\surf.wav", 0, 0, 0},  // loops from the start
+      {"D:\\snd\\gone.wav", 2, 0, 0},  // its file is not in the container
+      {"D:\\snd\\tick.wav", 2, 0, 0},  // every frame
+      {"D:\\snd\\bell.wav", 1, 5, 5},  // every five seconds
+  };
+  spec.Media = {{"sound0.wav", SquareWav(100, 1000, 1000)},
+                {"sound2.wav", SquareWav(100, 1000, 1000)},
+                {"sound3.wav", SquareWav(100, 1000, 1000)}};
+  spec.Header.SoundVolume = 25;
+  return spec;
+}
+
+TEST_F(StndAlneScr, SoundSlotsStartByTheirPlayModes) {
+  auto& form = Show(Exe("Sounds.scr", SoundScene()));
+  const std::string& dir = form.SceneFolder;
+  EXPECT_EQ(Sound.Loaded, (std::vector<std::pair<int, std::string>>{
+                              {0, dir + "sound0.wav"}, {2, dir + "sound2.wav"}, {3, dir + "sound3.wav"}}));
+  ASSERT_NE(form.SoundEffect, nullptr);
+  EXPECT_EQ(form.SoundEffect->GetFileNames().size(), 4u);
+  EXPECT_EQ(form.SoundEffect->GetFileNames()[1], "");
+  EXPECT_FALSE(form.SoundSlots[1].Loaded);
+
+  // At show: the loop starts, the every-frame sound starts, the five-second bell waits.
+  ASSERT_EQ(Sound.Plays.size(), 2u);
+  EXPECT_EQ(Sound.Plays[0].Index, 0);
+  EXPECT_TRUE(Sound.Plays[0].Loop);
+  EXPECT_EQ(Sound.Plays[1].Index, 2);
+  EXPECT_FALSE(Sound.Plays[1].Loop);
+  for (const auto& p : Sound.Plays) EXPECT_EQ(p.Centibels, -3000);  // "SoundVolume" 25
+  EXPECT_EQ(Window.ProcessCalls, 2);
+
+  // 160 frames of 32 ms: a little over five seconds.
+  for (int i = 0; i < 160; ++i) Frame();
+  EXPECT_EQ(Sound.PlaysOf(0), 1);
+  EXPECT_EQ(Sound.PlaysOf(1), 0);
+  EXPECT_EQ(Sound.PlaysOf(2), 161);
+  EXPECT_EQ(Sound.PlaysOf(3), 1);
+  for (int i = 0; i < 160; ++i) Frame();
+  EXPECT_EQ(Sound.PlaysOf(3), 2);
+  CloseAndDestroy();
+}
+
+TEST_F(StndAlneScr, SoundOffStartsNothing) {
+  Settings("Quiet.ini", "Sound=0\r\n");
+  Show(Exe("Quiet.scr", SoundScene()));
+  for (int i = 0; i < 200; ++i) Frame();
+  EXPECT_TRUE(Sound.Loaded.empty());
+  EXPECT_TRUE(Sound.Plays.empty());
+  CloseAndDestroy();
+}
+
+TEST_F(StndAlneScr, FallBackPlaysOnlyTheFirstSound) {
+  Sound.FailAtChannel = 3;
+  auto& form = Show(Exe("Fallback.scr", SoundScene()));
+  EXPECT_EQ(form.SoundEffect->GetMode(), TSoundEffect::kFallBack);
+  EXPECT_EQ(Sound.Closed, (std::vector<int>{0, 1, 2}));  // the channels made before the failure
+  for (int i = 0; i < 200; ++i) Frame();
+  EXPECT_TRUE(Sound.Plays.empty());
+  ASSERT_EQ(Sound.SimplePlays.size(), 1u);
+  EXPECT_EQ(Sound.SimplePlays[0].first, form.SceneFolder + "sound0.wav");
+  EXPECT_TRUE(Sound.SimplePlays[0].second);
+  CloseAndDestroy();
+  EXPECT_EQ(Sound.SimpleStops, 2);  // at the close and as the effects are freed
+}
+
+TEST_F(StndAlneScr, CloseDuringASoundStartAbandonsTheFrame) {
+  auto& form = Show(Exe("Abandon.scr", SoundScene()));
+  const int paints = Window.Paints;
+  // A host that runs the close from inside the message processing after a sound start.
+  Window.OnProcessMessages = [&] { form.FormClose(); };
+  Frame();
+  EXPECT_TRUE(form.Closing);
+  EXPECT_EQ(Window.Paints, paints);
+  form.FormDestroy();
+  EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
+}
+
+TSceneSpec MusicScene(bool music) {
+  TSceneSpec spec;
+  spec.Header.Music = music;
+  spec.Header.MusicFile = "C:\\Media\\theme.ogg";
+  spec.Header.MusicVolume = 25;
+  spec.Media = {{"music.ogg", {'O', 'g', 'g', 'S'}}};
+  return spec;
+}
+
+TEST_F(StndAlneScr, MusicPlaysAndStartsAgainWhenItEnds) {
+  auto& form = Show(Exe("Music.scr", MusicScene(true)));
+  ASSERT_EQ(Music.Opened, (std::vector<std::string>{form.SceneFolder + "music.ogg"}));
+  EXPECT_EQ(Music.Volumes, (std::vector<int32_t>{25}));
+  EXPECT_EQ(Music.Plays, 1);
+
+  // A notification that is not the end changes nothing.
+  Music.Pending = true;
+  form.DispatchNotifications();
+  EXPECT_EQ(Music.Plays, 1);
+
+  Music.FinishTrack();
+  form.DispatchNotifications();
+  EXPECT_EQ(Music.Closes, 1);
+  EXPECT_EQ(Music.Opened.size(), 2u);
+  EXPECT_EQ(Music.Plays, 2);
+  EXPECT_EQ(Music.Volumes, (std::vector<int32_t>{25, 25}));
+
+  CloseAndDestroy();
+  EXPECT_EQ(Music.Closes, 2);
+  Music.FinishTrack();
+  form.DispatchNotifications();
+  EXPECT_EQ(Music.Plays, 2);
+}
+
+TEST_F(StndAlneScr, MusicSettingOverridesThePackage) {
+  struct Case {
+    bool header;
+    const char* settings;
+    int plays;
+  } cases[] = {{true, "", 1}, {false, "", 0}, {true, "Music=0\r\n", 0}, {false, "Music=1\r\n", 1}};
+  for (const auto& c : cases) {
+    Music = TFakeMusic();
+    Settings("Tune.ini", c.settings);
+    Show(Exe("Tune.scr", MusicScene(c.header)));
+    EXPECT_EQ(Music.Plays, c.plays) << c.header << " " << c.settings;
+    CloseAndDestroy();
+  }
+}
+
+// --- TSoundEffect ------------------------------------------------------------------------------
+
+TEST(SoundEffect, VolumeInPercentBecomesDecibelsAndMixerSteps) {
+  struct Case {
+    int32_t percent, centibels, mixer;
+  } cases[] = {{100, 0, 128}, {80, -800, 51}, {50, -2000, 13}, {25, -3000, 4}, {0, -4000, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CentibelsOfVolume(c.percent), c.centibels) << c.percent;
+    EXPECT_EQ(MixerVolumeOfCentibels(c.centibels), c.mixer) << c.percent;
+  }
+}
+
+TEST(SoundEffect, ChannelsFollowTheListPositions) {
+  TFakeSound sound;
+  {
+    TSoundEffect fx(sound);
+    EXPECT_EQ(fx.GetMode(), TSoundEffect::kChannelsWorking);
+    EXPECT_EQ(fx.GetVolume(), 80);
+    fx.AddSound("/s/a.wav");
+    fx.AddSound("");
+    fx.AddSound("/s/c.wav");
+    EXPECT_EQ(sound.Loaded, (std::vector<std::pair<int, std::string>>{{0, "/s/a.wav"}, {2, "/s/c.wav"}}));
+    fx.SetVolume(50);
+    fx.Play(2, true);
+    fx.Play(3, false);  // beyond the list: nothing
+    ASSERT_EQ(sound.Plays.size(), 1u);
+    EXPECT_EQ(sound.Plays[0].Index, 2);
+    EXPECT_EQ(sound.Plays[0].Centibels, -2000);
+    EXPECT_TRUE(sound.Plays[0].Loop);
+  }
+  EXPECT_EQ(sound.Closed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(SoundEffect, NoDeviceMeansFallBackWithTheFirstSoundOnly) {
+  TFakeSound sound;
+  sound.FailAtChannel = 0;
+  TSoundEffect fx(sound);
+  EXPECT_EQ(fx.GetMode(), TSoundEffect::kFallBack);
+  fx.AddSound("/s/a.wav");
+  fx.AddSound("/s/b.wav");
+  EXPECT_TRUE(sound.Loaded.empty());
+  fx.Play(1, false);
+  fx.Play(0, false);
+  ASSERT_EQ(sound.SimplePlays.size(), 1u);
+  EXPECT_EQ(sound.SimplePlays[0].first, "/s/a.wav");
+  EXPECT_FALSE(sound.SimplePlays[0].second);
+}
+
+}  // namespace
