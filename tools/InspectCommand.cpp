@@ -23,9 +23,10 @@ class TJsonWriter {
  public:
   std::string Out;
 
-  void BeginObject() { Open('{'); }
+  void BeginObject() { Open('{', false); }
   void EndObject() { Close('}'); }
-  void BeginArray() { Open('['); }
+  // A short array of numbers reads best on one line.
+  void BeginArray(bool oneLine = false) { Open('[', oneLine); }
   void EndArray() { Close(']'); }
   TJsonWriter& Key(const char* k) {
     Separate();
@@ -47,15 +48,17 @@ class TJsonWriter {
   }
 
  private:
-  void Open(char c) {
+  void Open(char c, bool oneLine) {
     Separate();
     Out += c;
     First.push_back(true);
+    OneLine.push_back(oneLine);
   }
   void Close(char c) {
-    bool empty = First.back();
+    bool empty = First.back(), oneLine = OneLine.back();
     First.pop_back();
-    if (!empty) Newline();
+    OneLine.pop_back();
+    if (!empty && !oneLine) Newline();
     Out += c;
   }
   void Separate() {
@@ -64,9 +67,9 @@ class TJsonWriter {
       return;
     }
     if (First.empty()) return;
-    if (!First.back()) Out += ',';
+    if (!First.back()) Out += OneLine.back() ? ", " : ",";
     First.back() = false;
-    Newline();
+    if (!OneLine.back()) Newline();
   }
   void Newline() {
     Out += '\n';
@@ -94,7 +97,7 @@ class TJsonWriter {
     }
     Out += '"';
   }
-  std::vector<bool> First;
+  std::vector<bool> First, OneLine;
   bool AfterKey = false;
 };
 
@@ -133,7 +136,7 @@ void WriteObject(TJsonWriter& j, int index, TAnimObject& o) {
   j.Key("dir_flip").Bool(o.DirFlip);
   j.Key("initial_dir").Int(o.InitialDir);
   j.Key("motion_area_type").Int(o.MotionAreaType);
-  j.Key("move_area_rect").BeginArray();
+  j.Key("move_area_rect").BeginArray(true);
   for (int32_t v : {o.MoveAreaRect.Left, o.MoveAreaRect.Top, o.MoveAreaRect.Right, o.MoveAreaRect.Bottom}) j.Int(v);
   j.EndArray();
   j.Key("transparent").Bool(img && img->Transparent);
@@ -198,7 +201,7 @@ void WriteProject(TJsonWriter& j, TProject& p, bool loaded) {
   j.EndArray();
   int64_t regions[7] = {};
   for (TColor32 px : p.WaveMap.Bits) ++regions[RegionIndexOfColour(px)];
-  j.Key("region_pixels").BeginArray();
+  j.Key("region_pixels").BeginArray(true);
   for (int64_t n : regions) j.Int(n);
   j.EndArray();
   j.Key("objects").BeginArray();
