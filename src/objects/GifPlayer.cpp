@@ -21,6 +21,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buf, int len) {
   auto* r = static_cast<TMemReader*>(gif->UserData);
   if (len <= 0) return 0;
   size_t n = std::min(size_t(len), r->Size - r->Pos);
+  if (n == 0) return 0;
   std::memcpy(buf, r->Data + r->Pos, n);
   r->Pos += n;
   return int(n);

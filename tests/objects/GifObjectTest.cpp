@@ -32,7 +32,7 @@ class GifObjectTest : public SimClockTest {
   TColor32 PixelAfter(TGifObject& obj, uint32_t ms, int x = 0, int y = 0) {
     Driver->Advance(ms);
     obj.SyncPicture();
-    return obj.Picture.Pixel(x, y);
+    return obj.Picture.Contains(x, y) ? obj.Picture.Pixel(x, y) : 0;
   }
   TempDir Dir;
   TAnimObjects List;
