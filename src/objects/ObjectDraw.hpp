@@ -11,6 +11,9 @@ namespace lumi {
 
 // F over B with alpha a (0..255): c = (F.c * a + B.c * (255 - a)) div 255, alpha byte a.
 inline TColor32 BlendOver(TColor32 F, TColor32 B, uint32_t a) {
+  // The two ends are exact shortcuts of the formula and by far the most common cases.
+  if (a == 255) return F | 0xFF000000u;
+  if (a == 0) return B & 0x00FFFFFFu;
   const uint32_t na = 255 - a;
   const uint32_t r = (((F >> 16) & 0xFF) * a + ((B >> 16) & 0xFF) * na) / 255;
   const uint32_t g = (((F >> 8) & 0xFF) * a + ((B >> 8) & 0xFF) * na) / 255;
