@@ -1,0 +1,297 @@
+// The real player on the test's X server: full screen, stand-alone window, host preview and the
+// hosted saver, driven by xdotool, signals and windows the test makes itself.
+// GoogleTest before Xlib, whose macros (None, Bool, Status) would break its templates.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+// clang-format on
+#include <signal.h>
+
+#include <memory>
+
+#include "platform/FileUtil.hpp"
+#include "saver/SaverFixtures.hpp"
+#include "support/TempDir.hpp"
+#include "window/X11TestSupport.hpp"
+
+using namespace lumi;
+using namespace lumi::test;
+
+namespace {
+
+constexpr int kStartMs = 15000;  // generous: the machine may be busy
+constexpr TColor32 kSceneColour = Color32(255, 40, 160, 90);
+
+bool Near(TColor32 c, TColor32 want, int tol = 24) {
+  return std::abs(RedOf(c) - RedOf(want)) <= tol && std::abs(GreenOf(c) - GreenOf(want)) <= tol &&
+         std::abs(BlueOf(c) - BlueOf(want)) <= tol;
+}
+
+class PlayerWindow : public ::testing::Test {
+ protected:
+  Display* D = nullptr;
+  TempDir Home;
+  TempDir Runtime;
+  int ScreenW = 0, ScreenH = 0;
+
+  void SetUp() override {
+    D = XOpenDisplay(nullptr);
+    ASSERT_NE(D, nullptr) << "these tests need an X server ($DISPLAY)";
+    ScreenW = DisplayWidth(D, DefaultScreen(D));
+    ScreenH = DisplayHeight(D, DefaultScreen(D));
+    XDoTool("mousemove 10 10");
+  }
+  void TearDown() override {
+    if (D) XCloseDisplay(D);
+  }
+
+  std::string Packed(const std::string& name, const TSceneSpec& spec = DefaultSpec()) {
+    const std::string path = Home.File(name);
+    WritePackedPlayer(path, SceneContainer(spec));
+    return path;
+  }
+  static TSceneSpec DefaultSpec() {
+    TSceneSpec spec;
+    spec.Background.SetSize(320, 200, kSceneColour);
+    return spec;
+  }
+  std::unique_ptr<TChild> Start(const std::vector<std::string>& argv, std::vector<std::string> env = {}) {
+    env.push_back("TMPDIR=" + Runtime.Path());
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    return std::make_unique<TChild>(argv, env);
+  }
+  // The player's full-screen window, once it shows the scene.
+  bool ScreenShowsScene() {
+    for (Window w : MappedTopLevels(D)) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(D, w, &a) && a.width == ScreenW && a.height == ScreenH) {
+        const TBitmap32 shot = Grab(D);
+        return Near(shot.Pixel(ScreenW / 2, ScreenH / 2), kSceneColour);
+      }
+    }
+    return false;
+  }
+  std::vector<std::string> RuntimeEntries() {
+    std::vector<std::string> names;
+    for (auto& n : FolderEntries(Runtime.Path()))
+      if (n != "ZRStndAlneScreenSaverSemaphore" && n.rfind("pulse-", 0) != 0) names.push_back(n);
+    return names;
+  }
+  void ExpectCleanExit(TChild& child, const char* what) {
+    ASSERT_TRUE(child.WaitExit(kStartMs)) << what << ": still running";
+    EXPECT_EQ(child.ExitCode, 0) << what << ": " << child.StderrText();
+    EXPECT_TRUE(RuntimeEntries().empty()) << what << ": files left behind";
+  }
+  Window MakeHostWindow(int w, int h, bool map = true) {
+    Window win = XCreateSimpleWindow(D, DefaultRootWindow(D), 50, 60, unsigned(w), unsigned(h), 0, 0,
+                                     WhitePixel(D, DefaultScreen(D)));
+    XSync(D, False);  // the window must exist on the server before the player looks for it
+    if (map) MapAndWait(win);
+    return win;
+  }
+  void MapAndWait(Window win) {
+    XMapWindow(D, win);
+    XSync(D, False);
+    WaitFor(
+        [&] {
+          XWindowAttributes a;
+          return XGetWindowAttributes(D, win, &a) && a.map_state == IsViewable;
+        },
+        5000);
+  }
+};
+
+TEST_F(PlayerWindow, FullScreenSurvivesSmallMovesAndClosesOnARealMove) {
+  auto saver = Start({Packed("Lake.scr"), "/S"});
+  ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << saver->StderrText();
+  EXPECT_FALSE(RuntimeEntries().empty());  // the scene folder while it runs
+  // One-pixel steps: far more than the five skipped events, none beyond the tolerance.
+  XDoTool("mousemove 600 400");
+  for (int i = 0; i < 12; ++i) XDoTool("mousemove_relative 1 1");
+  EXPECT_FALSE(saver->WaitExit(700)) << "closed on moves of one pixel";
+  XDoTool("mousemove_relative 40 0");
+  ExpectCleanExit(*saver, "after a real move");
+}
+
+TEST_F(PlayerWindow, FullScreenClosesOnAKeyAndOnAClick) {
+  for (const char* input : {"key space", "click 1"}) {
+    auto saver = Start({Packed("Lake.scr"), "/s"});
+    ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << input;
+    XDoTool(input);
+    ExpectCleanExit(*saver, input);
+  }
+}
+
+TEST_F(PlayerWindow, SecondInstanceEndsAtOnceAndTheFirstRunsOn) {
+  const std::string exe = Packed("Lake.scr");
+  auto first = Start({exe, "/S"});
+  ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs));
+  const size_t windows = MappedTopLevels(D).size();
+  for (const char* sw : {"/S", "/C", "/P"}) {
+    auto second = Start({exe, sw, "1234"});
+    ASSERT_TRUE(second->WaitExit(kStartMs)) << sw;
+    EXPECT_EQ(second->ExitCode, 0) << sw;
+    EXPECT_EQ(second->StderrText(), "") << sw;
+  }
+  EXPECT_EQ(MappedTopLevels(D).size(), windows);
+  EXPECT_TRUE(first->Running());
+  first->Signal(SIGTERM);
+  ExpectCleanExit(*first, "SIGTERM");
+}
+
+TEST_F(PlayerWindow, StandAlonePlayerIgnoresInputAndClosesFromItsWindow) {
+  auto player = Start({Packed("Lake.exe")});
+  Window win = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (Window w : MappedTopLevels(D)) {
+          XWindowAttributes a;
+          if (XGetWindowAttributes(D, w, &a) && a.width == 320 && a.height == 200) win = w;
+        }
+        return win != 0 && Near(Grab(D, win).Pixel(160, 100), kSceneColour);
+      },
+      kStartMs))
+      << player->StderrText();
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(D, win, &a));
+  Window child;
+  int x = 0, y = 0;
+  XTranslateCoordinates(D, win, DefaultRootWindow(D), 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, (ScreenW - 320) / 2);
+  EXPECT_EQ(y, (ScreenH - 200) / 2);
+
+  XDoTool("mousemove " + std::to_string(x + 100) + " " + std::to_string(y + 100));
+  XDoTool("click 1");
+  XDoTool("key space");
+  for (int i = 0; i < 8; ++i) XDoTool("mousemove_relative 30 5");
+  EXPECT_FALSE(player->WaitExit(700)) << "the stand-alone player closed on input";
+
+  // The window's own close command, as a window manager sends it.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = win;
+  e.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(D, win, False, NoEventMask, &e);
+  XFlush(D);
+  ExpectCleanExit(*player, "WM_DELETE_WINDOW");
+}
+
+TEST_F(PlayerWindow, PreviewSqueezesTheBackgroundIntoAForeignWindow) {
+  TSceneSpec spec;
+  spec.Background.SetSize(721, 495, Color32(255, 220, 0, 0));
+  for (int y = 0; y < 495; ++y)
+    for (int x = 361; x < 721; ++x) spec.Background.Pixel(x, y) = Color32(255, 0, 0, 220);
+  const std::string exe = Packed("Lake.scr", spec);
+  // The host shows its window only after starting the preview: the preview waits for it.
+  Window host = MakeHostWindow(152, 112, false);
+  auto preview = Start({exe, "/P", std::to_string(host)});
+  EXPECT_FALSE(preview->WaitExit(300));
+  MapAndWait(host);
+  ExpectCleanExit(*preview, "/P");
+  const TBitmap32 shot = Grab(D, host);
+  ASSERT_EQ(shot.Width, 152);
+  EXPECT_TRUE(Near(shot.Pixel(1, 1), Color32(255, 220, 0, 0), 40));
+  EXPECT_TRUE(Near(shot.Pixel(70, 110), Color32(255, 220, 0, 0), 40));
+  EXPECT_TRUE(Near(shot.Pixel(80, 1), Color32(255, 0, 0, 220), 40));
+  EXPECT_TRUE(Near(shot.Pixel(150, 110), Color32(255, 0, 0, 220), 40));
+  EXPECT_FALSE(FileExists(Runtime.File("~ZRTemp.ZRP")));
+  XDestroyWindow(D, host);
+}
+
+TEST_F(PlayerWindow, PreviewOfAWindowThatGoesAwayEnds) {
+  const std::string exe = Packed("Lake.scr");
+  Window host = MakeHostWindow(152, 112, false);
+  auto preview = Start({exe, "/P", std::to_string(host)});
+  EXPECT_FALSE(preview->WaitExit(300));
+  XDestroyWindow(D, host);
+  XSync(D, False);
+  ExpectCleanExit(*preview, "host window destroyed");
+
+  auto noWindow = Start({exe, "/P", "123456789"});
+  ExpectCleanExit(*noWindow, "no such window");
+  auto badArg = Start({exe, "/P", "abc"});
+  ASSERT_TRUE(badArg->WaitExit(kStartMs));
+  EXPECT_NE(badArg->ExitCode, 0);
+  EXPECT_NE(badArg->StderrText().find("abc"), std::string::npos);
+}
+
+TEST_F(PlayerWindow, HostedByXScreenSaverDrawsIntoItsWindowAndCleansUp) {
+  struct Case {
+    const char* how;
+    bool env;
+    bool destroyHost;
+  } cases[] = {{"-window-id, SIGTERM", false, false},
+               {"XSCREENSAVER_WINDOW, SIGINT", true, false},
+               {"host window destroyed", false, true}};
+  for (const auto& c : cases) {
+    const std::string exe = Packed("Lake.scr");
+    Window host = MakeHostWindow(400, 300);
+    auto saver = c.env ? Start({exe}, {"XSCREENSAVER_WINDOW=0x" + [&] {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%lx", host);
+      return std::string(buf);
+    }()})
+                       : Start({exe, "-window-id", std::to_string(host)});
+    ASSERT_TRUE(WaitFor([&] { return Near(Grab(D, host).Pixel(200, 150), kSceneColour); }, kStartMs))
+        << c.how << ": " << saver->StderrText();
+    // The scene is stretched over the whole host window.
+    EXPECT_TRUE(Near(Grab(D, host).Pixel(2, 2), kSceneColour)) << c.how;
+    EXPECT_TRUE(Near(Grab(D, host).Pixel(397, 297), kSceneColour)) << c.how;
+    // Input belongs to the host.
+    XDoTool("mousemove 250 200");
+    XDoTool("key space");
+    EXPECT_FALSE(saver->WaitExit(500)) << c.how;
+    if (c.destroyHost) {
+      XDestroyWindow(D, host);
+      XSync(D, False);
+    } else {
+      saver->Signal(c.env ? SIGINT : SIGTERM);
+    }
+    ExpectCleanExit(*saver, c.how);
+    if (!c.destroyHost) XDestroyWindow(D, host);
+  }
+}
+
+TEST_F(PlayerWindow, ModesWithoutAWindow) {
+  const std::string exe = Packed("Lake.scr");
+  struct Case {
+    std::vector<std::string> args;
+    const char* stderrHas;
+  } cases[] = {
+      {{"/A", "123"}, ""},
+      {{"/X"}, ""},
+      {{"/C"}, "settings dialog"},
+      {{}, "settings dialog"},
+      {{"--version"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{exe};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto p = Start(argv);
+    ASSERT_TRUE(p->WaitExit(kStartMs));
+    EXPECT_EQ(p->ExitCode, 0);
+    const std::string err = p->StderrText();
+    if (*c.stderrHas)
+      EXPECT_NE(err.find(c.stderrHas), std::string::npos) << err;
+    else
+      EXPECT_EQ(err, "");
+  }
+  EXPECT_TRUE(MappedTopLevels(D).empty());
+  EXPECT_TRUE(RuntimeEntries().empty());
+}
+
+TEST_F(PlayerWindow, SceneFolderThatCannotBeMadeFailsWithAMessage) {
+  const std::string exe = Packed("Lake.scr");
+  WriteFile(Runtime.File("Lake.scr"), "in the way");
+  auto saver = Start({exe, "/S"});
+  ASSERT_TRUE(saver->WaitExit(kStartMs));
+  EXPECT_NE(saver->ExitCode, 0);
+  EXPECT_NE(saver->StderrText().find("cannot start the scene"), std::string::npos) << saver->StderrText();
+  EXPECT_EQ(ReadFile(Runtime.File("Lake.scr")), "in the way");
+}
+
+}  // namespace
