@@ -59,6 +59,16 @@ double RidgedFbm(double x, uint32_t seed) {
 }  // namespace
 
 TLandscape::TLandscape() {
+  for (int layer = 0; layer < 3; ++layer) {
+    Ridges[layer].resize(size_t((kW + 2 * kRidgeMargin) * kRidgeSteps + 2));
+    for (size_t i = 0; i < Ridges[layer].size(); ++i)
+      Ridges[layer][i] = RidgeNoise(layer, double(i) / kRidgeSteps - kRidgeMargin);
+  }
+  // Cloud noise for columns -1 .. kW + 1 and rows -8 .. kCloudRows - 9.
+  Clouds.resize(size_t(kW + 3) * kCloudRows);
+  for (int j = 0; j < kCloudRows; ++j)
+    for (int i = 0; i < kW + 3; ++i)
+      Clouds[size_t(j) * (kW + 3) + size_t(i)] = float(Fbm((i - 1) / 330.0, (j - 8) / 64.0, kSeedClouds, 6));
   TDemoRandom rnd(20240611);
   // Two rows of conifers along the far shore: a hazy back row and a dark front row.
   for (int row = 0; row < 2; ++row) {
@@ -123,6 +133,22 @@ TLandscape::TSurface TLandscape::SurfaceAt(double x, double y) const {
 }
 
 double TLandscape::RidgeTop(int layer, double x) const {
+  const std::vector<double>& t = Ridges[layer];
+  const double u = std::clamp((x + kRidgeMargin) * kRidgeSteps, 0.0, double(t.size() - 2));
+  const auto i = size_t(u);
+  return Mix(t[i], t[i + 1], u - double(i));
+}
+
+double TLandscape::CloudNoise(double x, double y) const {
+  const double u = std::clamp(x + 1, 0.0, double(kW + 1)), v = std::clamp(y + 8, 0.0, double(kCloudRows - 2));
+  const auto i = size_t(std::min(u, double(kW))), j = size_t(v);
+  const size_t stride = kW + 3;
+  const double fx = u - double(i), fy = v - double(j);
+  const float* row = &Clouds[j * stride + i];
+  return Mix(Mix(row[0], row[1], fx), Mix(row[stride], row[stride + 1], fx), fy);
+}
+
+double TLandscape::RidgeNoise(int layer, double x) const {
   const TRange& r = kRanges[layer];
   const double u = x / r.Feature + layer * 13.7;
   double shape = RidgedFbm(u, kSeedRidge + uint32_t(layer) * 1000u);
@@ -142,9 +168,12 @@ double TLandscape::TreeCoverage(double x, double y, bool back) const {
       if (y < top || y > t.Base + 3) continue;
       const double d = (y - top) / t.Height;  // 0 at the tip, 1 at the foot
       const double tier = d * t.Tiers - std::floor(d * t.Tiers);
-      double half = t.HalfWidth * std::pow(d, 0.85) * (0.5 + 0.5 * tier);
-      half *= 0.8 + 0.4 * ValueNoise(y * 0.45, t.X, kSeedTrees);
-      if (std::fabs(x - t.X) < half || (std::fabs(x - t.X) < 0.9 && d > 0.02)) return 1.0;
+      const double off = std::fabs(x - t.X);
+      if (off < 0.9 && d > 0.02) return 1.0;  // the stem
+      double half = t.HalfWidth * d * (1.15 - 0.15 * d) * (0.5 + 0.5 * tier);
+      if (off >= half * 1.2) continue;
+      half *= 0.8 + 0.4 * ValueNoise(y * 0.45, t.X, kSeedTrees);  // ragged twigs
+      if (off < half) return 1.0;
     }
   }
   return 0.0;
@@ -162,10 +191,10 @@ TRgb TLandscape::SkyColour(double x, double y) const {
   // Soft clouds in a band across the upper sky, lit from below by the low sun.
   const double band = SmoothStep(18, 80, y) * (1 - SmoothStep(250, 345, y));
   if (band > 0) {
-    const double n = Fbm(x / 330.0, y / 64.0, kSeedClouds, 6);
+    const double n = CloudNoise(x, y);
     const double dens = SmoothStep(0.5, 0.74, n) * band;
     if (dens > 0) {
-      const double lower = Fbm(x / 330.0, (y - 7) / 64.0, kSeedClouds, 6);  // lit underside
+      const double lower = CloudNoise(x, y - 7);  // lit underside
       const double rim = Clamp01((n - lower) * 14);
       const double sunNear = std::exp(-std::sqrt(dx * dx + dy * dy * 0.5) / 420.0);
       TRgb body = Mix(Rgb(92, 74, 128), Rgb(206, 128, 140), Clamp01(y / 300.0 * 0.8 + sunNear * 0.5));
@@ -289,27 +318,46 @@ std::vector<float> TLandscape::ReedCoverage() const {
   return cover;
 }
 
+int TLandscape::EdgeKey(double x, double y) const {
+  const TSurface surface = SurfaceAt(x, y);
+  if (surface == TSurface::Lake) y = 2 * kWater - y;  // the reflection has the same edges
+  else if (surface != TSurface::Land || y >= kWater) return int(surface);
+  int key = int(surface) * 64;
+  for (int layer = 0; layer < 3; ++layer)
+    if (y >= RidgeTop(layer, x)) key = int(surface) * 64 + 1 + layer;
+  const double sdx = x - kSunX, sdy = y - kSunY;
+  if (sdx * sdx + sdy * sdy < (kSunRadius + 2) * (kSunRadius + 2)) key += 8;
+  if (y > kWater - 110) key += 16 * int(TreeCoverage(x, y, true) + 2 * TreeCoverage(x, y, false));
+  return key;
+}
+
+TRgb TLandscape::ShadePoint(double x, double y) const {
+  switch (SurfaceAt(x, y)) {
+    case TSurface::Lake: return ShadeLake(x, y);
+    case TSurface::Creek: return ShadeCreek(x, y);
+    case TSurface::Land: break;
+  }
+  return y < kWater ? ShadeAbove(x, y) : ShadeBank(x, y);
+}
+
 TBitmap32 TLandscape::PaintBackground() const {
   TBitmap32 out(kW, kH);
   const std::vector<float> reeds = ReedCoverage();
-  // 2 x 2 samples per pixel smooth every silhouette edge.
+  // Pixels on a silhouette edge get 2 x 2 samples; inside a shape one sample is enough, and
+  // that keeps the painting quick.
   constexpr double kSub[2] = {0.25, 0.75};
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
-      TRgb sum;
-      for (double sy : kSub) {
-        for (double sx : kSub) {
-          const double px = x + sx, py = y + sy;
-          TRgb c;
-          switch (SurfaceAt(px, py)) {
-            case TSurface::Lake: c = ShadeLake(px, py); break;
-            case TSurface::Creek: c = ShadeCreek(px, py); break;
-            case TSurface::Land: c = py < kWater ? ShadeAbove(px, py) : ShadeBank(px, py); break;
-          }
-          sum = Add(sum, c);
-        }
+      const int key = EdgeKey(x + kSub[0], y + kSub[0]);
+      const bool edge = key != EdgeKey(x + kSub[1], y + kSub[0]) || key != EdgeKey(x + kSub[0], y + kSub[1]) ||
+                        key != EdgeKey(x + kSub[1], y + kSub[1]);
+      TRgb c;
+      if (edge) {
+        for (double sy : kSub)
+          for (double sx : kSub) c = Add(c, Scale(ShadePoint(x + sx, y + sy), 0.25));
+      } else {
+        c = ShadePoint(x + 0.5, y + 0.5);
       }
-      TRgb c = Scale(sum, 0.25);
       const double reed = reeds[size_t(y) * kW + size_t(x)];
       c = Mix(c, Rgb(18, 22, 16), reed * 0.92);
       // A little dither keeps the long gradients of the sky free of bands in the JPEG.

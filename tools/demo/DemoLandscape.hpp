@@ -47,8 +47,13 @@ class TLandscape {
   double BankTop(double x) const;  // rows below this belong to the near banks
   double CreekCentre(double y) const;
   double CreekHalfWidth(double y) const;
-  double RidgeTop(int layer, double x) const;
+  double RidgeTop(int layer, double x) const;  // from the table, interpolated
+  double RidgeNoise(int layer, double x) const;
+  double CloudNoise(double x, double y) const;  // from the grid, interpolated
 
+  // Which shapes a point lies in: pixels whose corners all agree lie inside one shape.
+  int EdgeKey(double x, double y) const;
+  TRgb ShadePoint(double x, double y) const;
   // Colour of the world above the water line at a point: sky, sun, clouds, ranges and trees.
   TRgb ShadeAbove(double x, double y) const;
   TRgb ShadeLake(double x, double y) const;
@@ -63,6 +68,12 @@ class TLandscape {
   std::vector<TTree> Trees;
   std::vector<std::vector<int>> TreeBuckets;  // tree indices by 32-pixel column bucket
   std::vector<TReed> Reeds;
+  // The two noise fields that every pixel asks for, sampled once: the ridge lines at a quarter
+  // pixel, the clouds at a whole pixel.
+  static constexpr int kRidgeMargin = 300, kRidgeSteps = 4;
+  std::vector<double> Ridges[3];
+  static constexpr int kCloudRows = 480;
+  std::vector<float> Clouds;
 };
 
 }  // namespace lumi::demo

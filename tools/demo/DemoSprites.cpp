@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -101,14 +102,17 @@ std::vector<TShape> BirdShapes(int frame) {
   // Wing beat: a sine over the frames, held a little longer at the top of the stroke.
   const double phase = 2 * kPi * frame / kBirdFrames;
   const double lift = std::sin(phase) * 0.95 + 0.15;  // > 0 wings up
-  const double cy = 18 + 1.2 * std::sin(phase + kPi);  // the body rises as the wings beat down
+  // On the way up the wing is half folded and swept back; it beats down fully spread, and the
+  // body rises with each down-beat.
+  const double fold = std::max(0.0, std::cos(phase));
+  const double cy = 18 + 1.2 * std::cos(phase);
   std::vector<TShape> shapes;
 
   auto wing = [&](double scale, double shade) {
     // The wing as seen from the side: a spine from the shoulder to the swept-back tip, with a
     // chord that narrows towards the tip; the leading edge bows forward a little.
-    const double sweep = 5 + 3 * std::fabs(lift);
-    const TPoint shoulder{24.5, cy}, tip{18.5 - sweep, cy - 16.5 * lift * scale};
+    const double sweep = 5 + 3 * std::fabs(lift) + 4 * fold;
+    const TPoint shoulder{24.5, cy}, tip{18.5 - sweep, cy - 16.5 * lift * scale * (1 - 0.2 * fold)};
     std::vector<TPoint> lead, trail;
     for (int i = 0; i <= 8; ++i) {
       const double u = i / 8.0;
