@@ -2,6 +2,8 @@
 // loading, limits and broken files. Played deterministically by TObjectDriver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "objects/GifPlayer.hpp"
 #include "objects/ObjectTestSupport.hpp"
 #include "objects/TObjectDriver.hpp"
@@ -207,6 +209,62 @@ TEST(GifObjectDecode, CutAfterAFrameKeepsTheCompleteFrames) {
   EXPECT_EQ(cut.Frames.size(), 2u);
   TGifData none;
   EXPECT_FALSE(DecodeGif(reinterpret_cast<const uint8_t*>(gif.data()), 30, none));
+}
+
+}  // namespace
+}  // namespace lumi::test
+
+namespace lumi::test {
+namespace {
+
+// Same seed and same simulated clock: the same frames, byte for byte.
+class AnimObjectsDriverTest : public ::testing::Test {
+ protected:
+  std::vector<TColor32> Play(const std::string& gifPath, uint64_t seed) {
+    TSimulatedClock clock(5000);
+    SetClock(&clock);
+    SeedRandom(seed);
+    std::vector<TColor32> frames;
+    {
+      TAnimObjects list;
+      list.SetManualTicking(true);
+      std::string text;
+      const int motions[] = {1, 2, 5, 7, 9};
+      for (int i = 0; i < 5; ++i)
+        text += Section(i, {"ObjType=GIF", "Filename=" + gifPath, "Motion=" + std::to_string(motions[i]),
+                            "MotionSpeed=60", "PosLeftType=4", "PosTopType=4", "DirFlip=1", "AppearEffect=1",
+                            "AnimSpeed=15"});
+      list.LoadFromText(text);
+      for (auto& obj : list.Items) StartManual(*obj, 160, 120);
+      TObjectDriver driver(list, clock);
+      TBitmap32 frame(160, 120);
+      for (int f = 0; f < 40; ++f) {
+        driver.Advance(32);
+        frame.Clear(0xFF000000);
+        for (auto& obj : list.Items) {
+          obj->SyncPicture();
+          const TObjectView v = obj->View();
+          if (v.Displayed) obj->Draw(frame, v);
+        }
+        frames.insert(frames.end(), frame.Bits.begin(), frame.Bits.end());
+      }
+    }
+    SetClock(nullptr);
+    return frames;
+  }
+};
+
+TEST_F(AnimObjectsDriverTest, SameSeedSameFrames) {
+  TempDir dir;
+  const std::string path = dir.File("s.gif");
+  WriteFile(path, MakeGif(12, 8, kPalette,
+                          {SolidFrame(0, 0, 12, 8, 0), SolidFrame(2, 2, 6, 4, 2, 5, 2), SolidFrame(0, 0, 4, 4, 1)}, 0));
+  const auto a = Play(path, 42);
+  const auto b = Play(path, 42);
+  const auto c = Play(path, 43);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_NE(std::count(a.begin(), a.end(), 0xFF000000u), std::ptrdiff_t(a.size()));  // something was drawn
 }
 
 }  // namespace
