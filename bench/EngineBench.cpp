@@ -1,0 +1,273 @@
+// Frame cost of the animation engine at 1920 x 1080, measured against a plain copy of one frame in
+// the same run, plus the start-up cost of unpacking and loading a 10 MB scene. Prints one table;
+// the ratios are the figures to quote, not the absolute times.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/uAnimEngine.hpp"
+#include "platform/Clock.hpp"
+#include "platform/FileUtil.hpp"
+#include "platform/ImageCodecs.hpp"
+#include "platform/Random.hpp"
+#include "scene/ContainerWriter.hpp"
+#include "scene/ProjectWriter.hpp"
+#include "scene/uFileIO.hpp"
+#include "scene/uProjectExtractor.hpp"
+#include "scene/uZRProject.hpp"
+
+namespace lumi::bench {
+namespace {
+
+constexpr int32_t kWidth = 1920, kHeight = 1080;
+
+// A private scratch folder for the benchmark's files, removed at exit.
+class TScratch {
+ public:
+  TScratch() {
+    std::string pattern = UserTempDir() + "lumiscape-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
+    Folder = pattern + "/";
+  }
+  ~TScratch() {
+    for (const std::string& f : Files) DeleteFileIfExists(f);
+    RemoveEmptyDirectory(Folder);
+  }
+  std::string Add(const std::string& name) {
+    Files.push_back(Folder + name);
+    return Files.back();
+  }
+  std::string Folder;
+  std::vector<std::string> Files;
+};
+
+TScratch& Scratch() {
+  static TScratch scratch;
+  return scratch;
+}
+
+// Sky above, a darker ground below, with enough detail that no row repeats.
+TBitmap32 Landscape(int32_t w, int32_t h) {
+  TBitmap32 bmp(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t r = uint8_t((x * 7 + y * 3) & 0xFF), g = uint8_t((y * 255) / h);
+      const uint8_t b = uint8_t(200 - (x + y) % 97);
+      bmp.Pixel(x, y) = Color32(255, r, g, b);
+    }
+  return bmp;
+}
+
+std::string SpriteFile(int index) {
+  TBitmap32 sprite(96, 72);
+  for (int32_t y = 0; y < 72; ++y)
+    for (int32_t x = 0; x < 96; ++x) {
+      const double dx = (x - 48) / 48.0, dy = (y - 36) / 36.0;
+      const double d = dx * dx + dy * dy;
+      const uint8_t a = d >= 1 ? 0 : uint8_t(255 * (1 - d));
+      sprite.Pixel(x, y) = Color32(a, uint8_t(40 * index), 180, uint8_t(255 - x));
+    }
+  const std::string path = Scratch().Add("sprite" + std::to_string(index) + ".png");
+  if (!WritePngFile(path, sprite, true)) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+enum class TSceneKind { NoWater, Water, Full };
+
+struct TBenchScene {
+  TSimulatedClock Sim{1000, TTimeOfDay{10, 10, 30}};
+  std::unique_ptr<TProject> Project = std::make_unique<TProject>();
+  std::unique_ptr<TAnimEngine> Engine = std::make_unique<TAnimEngine>();
+
+  explicit TBenchScene(TSceneKind kind) {
+    SetClock(&Sim);
+    SeedRandom(1);
+    TProject& p = *Project;
+    p.Background = Landscape(kWidth, kHeight);
+    p.WaveMap.SetSize(kWidth, kHeight, 0);
+    p.DesignWidth = kWidth;
+    p.DesignHeight = kHeight;
+    for (auto& w : p.WaveParams) w = TWaveParam::Defaults();
+    if (kind != TSceneKind::NoWater) {
+      for (int32_t y = kHeight / 2; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) p.WaveMap.Pixel(x, y) = ColourOfRegionIndex(1);
+      p.WaveParams[0].WaveType = 3;
+      p.WaveParams[0].Reflection = 1;
+    }
+    if (kind == TSceneKind::Full) {
+      std::string text;
+      for (int i = 0; i < 5; ++i) {
+        text += "[Obj" + std::to_string(i) + "]\r\nObjType=IMG\r\nFilename=" + SpriteFile(i) +
+                "\r\nTransparent=1\r\nTransparentType=0\r\nOpacity=8\r\n";
+      }
+      p.Objects.SetManualTicking(true);
+      p.Objects.LoadFromText(text);
+      p.Weather = TWeatherParam{1, 1000, 10, 90, 10, 9};
+      Engine->ShowClock = true;
+      Engine->Clock->Corner = 3;
+    }
+    Engine->SetProject(&p);
+    Engine->Start();
+    Engine->SetWeather(p.Weather.Kind > 0);
+  }
+  ~TBenchScene() {
+    Engine.reset();
+    Project.reset();
+    SetClock(nullptr);
+  }
+};
+
+void RenderScene(benchmark::State& state, TSceneKind kind) {
+  TBenchScene scene(kind);
+  for (auto _ : state) {
+    scene.Sim.Advance(32);
+    scene.Engine->RenderFrame();
+    benchmark::DoNotOptimize(scene.Engine->OutputBitmap().Bits.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_RenderNoWater(benchmark::State& state) { RenderScene(state, TSceneKind::NoWater); }
+void BM_RenderWater(benchmark::State& state) { RenderScene(state, TSceneKind::Water); }
+void BM_RenderFull(benchmark::State& state) { RenderScene(state, TSceneKind::Full); }
+
+void BM_PlainCopy(benchmark::State& state) {
+  TBitmap32 from = Landscape(kWidth, kHeight);
+  TBitmap32 to(kWidth, kHeight);
+  for (auto _ : state) {
+    std::memcpy(to.Bits.data(), from.Bits.data(), from.Bits.size() * sizeof(TColor32));
+    benchmark::DoNotOptimize(to.Bits.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// A scene file of about 10 MB: the project with a detailed 1920 x 1080 background and a region
+// map, the rest in a music resource, as a container behind a small stand-in program.
+std::string TenMegabyteScene() {
+  TProjectData data;
+  data.Title = "Benchmark";
+  TBitmap32 bg(kWidth, kHeight);
+  uint32_t seed = 12345;
+  for (TColor32& px : bg.Bits) {
+    seed = seed * 1103515245u + 12345u;
+    px = 0xFF000000u | (seed >> 8);
+  }
+  data.BackgroundJpeg = EncodeJpeg(bg, 95);
+  TBitmap32 map(kWidth, kHeight, 0);
+  for (int32_t y = kHeight / 2; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) map.Pixel(x, y) = ColourOfRegionIndex(1 + (x / 300) % 6);
+  data.RegionMap = EncodeRunMap(map);
+  const std::vector<uint8_t> project = WriteProjectFile(data);
+
+  const size_t total = 10u * 1000u * 1000u;
+  std::vector<uint8_t> music(total > project.size() ? total - project.size() : 1);
+  for (size_t i = 0; i < music.size(); ++i) music[i] = uint8_t(i * 2654435761u >> 24);
+
+  TContainerHeader header;
+  header.Music = true;
+  header.MusicFile = "music.wav";
+  std::vector<uint8_t> file(4096, 0x90);  // the program image in front of the container
+  const std::vector<uint8_t> container =
+      WriteSceneContainer({{"scene.zrp", project}, {"music.wav", music}}, header);
+  file.insert(file.end(), container.begin(), container.end());
+  const std::string path = Scratch().Add("Bench.scr");
+  if (!WriteFileBytes(path, file.data(), file.size())) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+void BM_UnpackAndLoad10MB(benchmark::State& state) {
+  const std::string scene = TenMegabyteScene();
+  const std::string folder = Scratch().Folder + "unpacked/";
+  EnsurePrivateDirectory(folder);
+  for (auto _ : state) {
+    TUnpackedScene unpacked = UnpackSceneTo(scene, folder);
+    TProject project;
+    const bool loaded = project.LoadFromFile(unpacked.ProjectPath);
+    project.RelocateMedia(folder);
+    state.PauseTiming();
+    if (!loaded) state.SkipWithError(("load failed: " + project.LastError).c_str());
+    for (const std::string& f : unpacked.ResourcePaths) DeleteFileIfExists(f);
+    state.ResumeTiming();
+  }
+  RemoveEmptyDirectory(folder);
+}
+
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderNoWater)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderWater)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpackAndLoad10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Collects every run and prints one table at the end.
+class TTableReporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name;
+      Seconds[name] = r.error_occurred ? -1 : r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      Order.push_back(name);
+    }
+  }
+  void Finalize() override {
+    const double copy = Seconds.count("BM_PlainCopy") ? Seconds["BM_PlainCopy"] : 0;
+    struct Row {
+      const char* Name;
+      const char* Label;
+      bool Ratio;
+    };
+    const Row rows[] = {
+        {"BM_PlainCopy", "Plain copy of one 1920x1080 frame", true},
+        {"BM_RenderNoWater", "RenderFrame 1920x1080 (a) no water", true},
+        {"BM_RenderWater", "RenderFrame 1920x1080 (b) lower half water, reflection, type 3", true},
+        {"BM_RenderFull", "RenderFrame 1920x1080 (c) = (b) + 5 sprites, 1000 flakes, clock", true},
+        {"BM_UnpackAndLoad10MB", "Unpack and load of a 10 MB scene", true},
+        {"BM_ObjectTick", "One object Tick", false},
+        {"BM_GifFrameDraw", "One GIF frame draw", false},
+    };
+    std::printf("%-66s %14s %16s\n", "Benchmark", "Time", "Ratio to copy");
+    for (const Row& row : rows) {
+      if (!Seconds.count(row.Name)) continue;
+      const double s = Seconds[row.Name];
+      if (s < 0) {
+        std::printf("%-66s %14s\n", row.Label, "failed");
+        continue;
+      }
+      char time[32];
+      if (s >= 1e-3)
+        std::snprintf(time, sizeof time, "%.3f ms", s * 1e3);
+      else
+        std::snprintf(time, sizeof time, "%.3f us", s * 1e6);
+      if (copy > 0)
+        std::printf("%-66s %14s %16.2f\n", row.Label, time, s / copy);
+      else
+        std::printf("%-66s %14s %16s\n", row.Label, time, "-");
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  std::map<std::string, double> Seconds;
+  std::vector<std::string> Order;
+};
+
+}  // namespace
+}  // namespace lumi::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  lumi::bench::TTableReporter table;
+  benchmark::RunSpecifiedBenchmarks(&table);
+  benchmark::Shutdown();
+  return 0;
+}
