@@ -323,7 +323,8 @@ int RunPack(const std::vector<std::string>& args) {
     bytes.append(container.begin(), container.end());
   }
   if (!WriteFileAtomically(out, bytes)) throw std::runtime_error("cannot write " + out);
-  if (!projectOnly && ::chmod(out.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + out + " executable");
+  // A scene is for others to run; a project file for others to read.
+  if (::chmod(out.c_str(), projectOnly ? 0644 : 0755) != 0) throw std::runtime_error("cannot set the mode of " + out);
   std::printf("%s\n", out.c_str());
   return 0;
 }
