@@ -1,5 +1,6 @@
 #include "objects/uObject.hpp"
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -34,6 +35,15 @@ TOffScreenSides OffScreenSidesFromText(const std::string& text) {
 
 namespace {
 uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
+// Settings arrive as any 32-bit value; sums of them wrap like the 32-bit fields they land in
+// instead of overflowing.
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+// Round for products of settings that can exceed 32 bits: saturates instead.
+int32_t RoundSat(double v) {
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return Round(v);
+}
 }  // namespace
 
 TAnimObject::TAnimObject() {
@@ -137,15 +147,15 @@ std::string TAnimObject::SaveToText() {
 
 // ---- placement ----------------------------------------------------------------------------
 
-int32_t TAnimObject::ScreenLeft() const { return Round((X - PicWidth / 2.0) * ScaleX); }
-int32_t TAnimObject::ScreenTop() const { return Round((Y - PicHeight / 2.0) * ScaleY); }
+int32_t TAnimObject::ScreenLeft() const { return RoundSat((X - PicWidth / 2.0) * ScaleX); }
+int32_t TAnimObject::ScreenTop() const { return RoundSat((Y - PicHeight / 2.0) * ScaleY); }
 
 TObjectView TAnimObject::MakeView() const {
   TObjectView v;
   v.Left = ScreenLeft();
   v.Top = ScreenTop();
-  v.Right = Round(v.Left + PicWidth * ScaleX * WidthSize / 100.0);
-  v.Bottom = Round(v.Top + PicHeight * ScaleY * HeightSize / 100.0);
+  v.Right = RoundSat(v.Left + PicWidth * ScaleX * WidthSize / 100.0);
+  v.Bottom = RoundSat(v.Top + PicHeight * ScaleY * HeightSize / 100.0);
   v.Flipped = Flipped;
   v.Alpha = Picture.MasterAlpha;
   // No picture, or a scene of no size: nothing to draw.
@@ -164,16 +174,17 @@ TObjectView TAnimObject::View() const {
 }
 
 int32_t TAnimObject::StartCoordinate(uint8_t type, int32_t pos, int32_t lo, int32_t hi) const {
+  const int64_t centre = int64_t(lo) + (int64_t(hi) - lo) / 2;
   switch (type) {
     case 0: return pos;
     case 1: return lo;
     case 2: return hi;
-    case 3: return lo + (hi - lo) / 2;
+    case 3: return Wrap32(centre);
     case 4: return RandomRange(lo, hi);
     case 5: {
-      int32_t r = RandomRange(lo, hi);
+      const int64_t r = RandomRange(lo, hi);
       // The near side is lo - r, not 2 * lo - r: authored scenes rely on where that puts them.
-      return r < lo + (hi - lo) / 2 ? lo - r : 2 * hi - r;
+      return Wrap32(r < centre ? lo - r : 2 * int64_t(hi) - r);
     }
     default: return pos;
   }
@@ -192,13 +203,15 @@ void TAnimObject::Prepare() {
   WanderRangeY = RandInt(1000);
 
   TRect base = MotionAreaType == 0 ? TRect{0, 0, SceneWidth, SceneHeight} : MoveAreaRect;
-  const int32_t hw = PicWidth / 2, hh = PicHeight / 2;
-  const int32_t rightInset = Round(hw * double(WidthSize) / 100.0);
-  const int32_t bottomInset = Round(hh * double(HeightSize) / 100.0);
+  const int64_t hw = PicWidth / 2, hh = PicHeight / 2;
+  const int64_t rightInset = RoundSat(double(hw) * double(WidthSize) / 100.0);
+  const int64_t bottomInset = RoundSat(double(hh) * double(HeightSize) / 100.0);
   if (RestrictArea)
-    Area = TRect{base.Left + hw, base.Top + hh, base.Right - rightInset, base.Bottom - bottomInset};
+    Area = TRect{Wrap32(base.Left + hw), Wrap32(base.Top + hh), Wrap32(base.Right - rightInset),
+                 Wrap32(base.Bottom - bottomInset)};
   else
-    Area = TRect{base.Left - hw, base.Top - hh, base.Right + rightInset, base.Bottom + bottomInset};
+    Area = TRect{Wrap32(base.Left - hw), Wrap32(base.Top - hh), Wrap32(base.Right + rightInset),
+                 Wrap32(base.Bottom + bottomInset)};
 
   PosLeft = StartCoordinate(PosLeftType, PosLeft, Area.Left, Area.Right);
   PosTop = StartCoordinate(PosTopType, PosTop, Area.Top, Area.Bottom);
@@ -233,7 +246,7 @@ void TAnimObject::ResetMotion() {
   SetY(PosTop);
   BounceX = WanderX = PosLeft;
   BounceY = WanderY = PosTop;
-  Speed = MotionSpeed * 10;
+  Speed = Wrap32(int64_t(MotionSpeed) * 10);
 }
 
 // ---- motion -------------------------------------------------------------------------------
@@ -286,12 +299,13 @@ void TAnimObject::StepMotion() {
 // ---- schedule -----------------------------------------------------------------------------
 
 void TAnimObject::ApplyFadePercent(int64_t num, int64_t den) {
-  // p = Round(num * 100 * (Opacity / 10) / den), kept within 0..Opacity * 10.
-  double p = Round(double(num) * 100.0 * (Opacity / 10.0) / double(den));
+  // p = Round(num * 100 * (Opacity / 10) / den), kept within 0..Opacity * 10 (clamping first
+  // gives the same result for these whole-number bounds and keeps Round in range).
+  double p = double(num) * 100.0 * (Opacity / 10.0) / double(den);
   const double top = Opacity * 10.0;
   if (p > top) p = top;
   if (p < 0) p = 0;
-  int32_t a = Round(p * 255.0 / 100.0);
+  const int32_t a = Round(double(Round(p)) * 255.0 / 100.0);
   Picture.MasterAlpha = static_cast<uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a);
 }
 
@@ -342,14 +356,14 @@ void TAnimObject::Tick() {
         case 2: SetX(BounceX); SetY(BounceY); break;
         case 3: SetX(BounceX); break;
         case 4: SetY(BounceY); break;
-        case 5: SetX(DirX == WrapDirX ? BounceX : Area.Left + Area.Right - BounceX); break;
-        case 6: SetY(DirY == WrapDirY ? BounceY : Area.Top + Area.Bottom - BounceY); break;
+        case 5: SetX(DirX == WrapDirX ? BounceX : double(Area.Left) + Area.Right - BounceX); break;
+        case 6: SetY(DirY == WrapDirY ? BounceY : double(Area.Top) + Area.Bottom - BounceY); break;
         case 7: {
           const double a = -StepCount * std::numbers::pi / 180.0 * Speed / 1000.0;
-          const int32_t cx = Area.Left + (Area.Right - Area.Left) / 2;
-          const int32_t cy = Area.Top + (Area.Bottom - Area.Top) / 2;
-          SetX(std::sin(a) * ((Area.Right - Area.Left) / 2 - PicWidth / 2) + cx);
-          SetY(std::cos(a) * ((Area.Bottom - Area.Top) / 2 - PicHeight / 2) + cy);
+          const int64_t halfW = (int64_t(Area.Right) - Area.Left) / 2, halfH = (int64_t(Area.Bottom) - Area.Top) / 2;
+          const double cx = double(Area.Left + halfW), cy = double(Area.Top + halfH);
+          SetX(std::sin(a) * double(halfW - PicWidth / 2) + cx);
+          SetY(std::cos(a) * double(halfH - PicHeight / 2) + cy);
           break;
         }
         case 9:

@@ -309,5 +309,26 @@ TEST_F(AnimObjectTest, ViewIsTheScaledRectangle) {
   EXPECT_FALSE(none->View().Displayed);  // no picture
 }
 
+TEST_F(AnimObjectTest, ExtremeSettingsStayWellDefined) {
+  // Any 32-bit value may come from a scene file; sums wrap and products saturate, never overflow.
+  for (int motion = 0; motion <= 9; ++motion) {
+    for (const char* v : {"2147483647", "-2147483648"}) {
+      const std::string n = v;
+      auto obj = Make({"Motion=" + std::to_string(motion), "MotionSpeed=" + n, "WidthSize=" + n, "HeightSize=" + n,
+                       "PosLeft=" + n, "PosTop=" + n, "PosLeftType=5", "PosTopType=3", "MotionAreaType=1",
+                       "MoveAreaRectleft=-2147483648", "MoveAreaRectright=2147483647", "RestrictArea=0",
+                       "Opacity=" + n, "AppearEffect=1", "AppearEffectDur=" + n, "DisplayDurationType=1",
+                       "DisplayDurationSec=" + n, "DisappearEffect=1", "DisappearEffectDur=1"},
+                      16384, 16384);
+      obj->Picture.SetSize(1, 1);
+      StartManual(*obj, 2147483647, 1, 2147483647, 2147483647);
+      const uint32_t t0 = SimClock.TickCount();
+      for (uint32_t i = 1; i <= 20; ++i) TickAt(*obj, t0, i * 5);
+      EXPECT_EQ(obj->Speed, n == "2147483647" ? -10 : 0);  // MotionSpeed * 10 in 32 bits
+      EXPECT_NE(obj->SaveToText().find("MotionSpeed=" + n), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumi::test
