@@ -374,7 +374,7 @@ TBitmap32 TLandscape::PaintRegionMap() const {
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
       // Reeds standing in the water stay out of the regions, or the waves would wash them away.
-      if (reeds[size_t(y) * kW + size_t(x)] >= 0.5f) continue;
+      if (reeds[size_t(y) * kW + size_t(x)] > 0.1f) continue;
       switch (SurfaceAt(x + 0.5, y + 0.5)) {
         case TSurface::Lake: map.Pixel(x, y) = kLakeRegionColour; break;
         case TSurface::Creek: map.Pixel(x, y) = kCreekRegionColour; break;
