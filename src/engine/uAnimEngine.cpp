@@ -89,7 +89,9 @@ void TAnimEngine::Start() {
   }
   if (ReflectionPresent) BuildReflection();
   BuildRegionMap();
+  BuildRuns();
   BuildJitterTables();
+  BuildRippleCache();
 
   if (Objects) {
     for (auto& obj : Objects->Items) {
@@ -133,8 +135,6 @@ void TAnimEngine::BuildRegionMap() {
   RegionTop.fill(kNoRegionTop);
   RegionBottom.fill(0);
   RegionMap.assign(size_t(Width) * size_t(Height), int16_t(-1));
-  RowFrom.assign(size_t(Height), Width);
-  RowTo.assign(size_t(Height), 0);
   for (int32_t r = 0; r < Height; ++r) {
     int16_t* row = RegionMap.data() + size_t(r) * size_t(Width);
     for (int32_t x = 0; x < Width; ++x) {
@@ -143,11 +143,26 @@ void TAnimEngine::BuildRegionMap() {
       if (k >= 0) {
         RegionTop[k] = std::min(RegionTop[k], r);
         RegionBottom[k] = std::max(RegionBottom[k], r);
-        if (RowFrom[r] > x) RowFrom[r] = x;
-        RowTo[r] = x + 1;
       }
     }
   }
+}
+
+void TAnimEngine::BuildRuns() {
+  Runs.clear();
+  RowFirstRun.assign(size_t(Height) + 1, 0);
+  for (int32_t r = 0; r < Height; ++r) {
+    RowFirstRun[r] = uint32_t(Runs.size());
+    const int16_t* row = RegionRow(r);
+    for (int32_t x = 0; x < Width;) {
+      const int16_t k = row[x];
+      int32_t end = x + 1;
+      while (end < Width && row[end] == k) ++end;
+      if (k >= 0) Runs.push_back(TRun{x, end, k});
+      x = end;
+    }
+  }
+  RowFirstRun[size_t(Height)] = uint32_t(Runs.size());
 }
 
 void TAnimEngine::BuildJitterTables() {
@@ -165,10 +180,12 @@ void TAnimEngine::PrepareRippleTable(int k, TWaveState& w) {
   const TWaveParam& p = *Waves[k];
   const double h = Height;
   const double phase = Phase[k];
-  double f = w.F;
+  TWaveState fresh;  // the frame's starting values; w itself may be part-way down the rows
+  if (!InitWave(k, fresh)) return;
+  double f = fresh.F;
   int64_t lo = INT64_MAX, hi = INT64_MIN;
   for (int32_t r = RegionTop[k]; r <= RegionBottom[k]; ++r) {
-    if (p.Perspective) f = f - 0.8 * w.dF;
+    if (p.Perspective) f = f - 0.8 * fresh.dF;
     const double c = h - r / 2.0;
     const int64_t a = RoundFast(0.0 * f / 2 * c / h + phase);
     const int64_t b = RoundFast(double(Width - 1) * f / 2 * c / h + phase);
@@ -187,24 +204,12 @@ void TAnimEngine::RenderFrame() {
   const int32_t elapsed = int32_t(now - LastTick);
   LastTick = now;
 
+  if (!RippleCacheCurrent()) BuildRippleCache();
   for (int k = 0; k < kWaveCount; ++k) {
-    const TWaveParam& p = *Waves[k];
     TWaveState& w = State[k];
-    w.A = p.Amplitude;
-    w.F = p.Frequency / (360.0 / p.Cycle);
-    w.V = w.S = 0;
+    w.Active = InitWave(k, w);
     w.RippleCos.clear();
-    // A Cycle of 0 or a frequency without a finite phase leaves the region standing still.
-    const double span = std::fabs(w.F) * std::max(360.0, double(Width)) + std::fabs(double(p.Amplitude));
-    w.Active = RegionTop[k] <= RegionBottom[k] && p.Cycle != 0 && std::isfinite(w.F) && span < kMaxPhaseSpan;
-    if (!w.Active) continue;
-    if (p.Perspective) {
-      w.A = 0;
-      const int32_t n = RegionBottom[k] - RegionTop[k];
-      w.dA = n != 0 ? p.Amplitude / double(n) : double(p.Amplitude);
-      w.dF = n != 0 ? w.F / n : w.F;
-    }
-    if (p.Ripple && p.WaveType >= 2 && p.WaveType <= 5) PrepareRippleTable(k, w);
+    w.RippleReady = false;
   }
 
   const double h = Height;
@@ -221,7 +226,7 @@ void TAnimEngine::RenderFrame() {
       w.V = RoundFast(TableCos(t % p.Cycle) * w.A);
       w.S = RoundFast(CosDeg(double(t % 360)) * w.A);
     }
-    if (RowFrom[r] < RowTo[r]) DisplaceRow(r);
+    if (RowFirstRun[r] < RowFirstRun[size_t(r) + 1]) DisplaceRow(r);
   }
 
   for (int k = 0; k < kWaveCount; ++k) {
@@ -242,23 +247,166 @@ void TAnimEngine::RenderFrame() {
   if (ShowClock) DrawClock();
 }
 
-void TAnimEngine::DisplaceRow(int32_t r) {
-  const int16_t* reg = RegionRow(r);
-  const int32_t end = RowTo[r];
-  int32_t x = RowFrom[r];
-  while (x < end) {
-    const int16_t k = reg[x];
-    int32_t runEnd = x + 1;
-    while (runEnd < end && reg[runEnd] == k) ++runEnd;
-    if (k >= 0 && State[k].Active) DisplaceRun(r, k, x, runEnd);
-    x = runEnd;
+bool TAnimEngine::InitWave(int k, TWaveState& w) const {
+  const TWaveParam& p = *Waves[k];
+  w.A = p.Amplitude;
+  w.F = p.Frequency / (360.0 / p.Cycle);
+  w.V = w.S = 0;
+  // A Cycle of 0 or a frequency without a finite phase leaves the region standing still.
+  const double span = std::fabs(w.F) * std::max(360.0, double(Width)) + std::fabs(double(p.Amplitude));
+  if (RegionTop[k] > RegionBottom[k] || p.Cycle == 0 || !std::isfinite(w.F) || !(span < kMaxPhaseSpan)) return false;
+  if (p.Perspective) {
+    w.A = 0;
+    const int32_t n = RegionBottom[k] - RegionTop[k];
+    w.dA = n != 0 ? p.Amplitude / double(n) : double(p.Amplitude);
+    w.dF = n != 0 ? w.F / n : w.F;
   }
+  return true;
+}
+
+namespace {
+bool SameWave(const TWaveParam& a, const TWaveParam& b) {
+  return a.Amplitude == b.Amplitude && a.Frequency == b.Frequency && a.WaveSpeed == b.WaveSpeed &&
+         a.WaveType == b.WaveType && a.Sway == b.Sway && a.Ripple == b.Ripple && a.Perspective == b.Perspective &&
+         a.Cycle == b.Cycle && a.Jitter == b.Jitter && a.Reflection == b.Reflection;
+}
+
+// Offset tables larger than this are not kept; such waves are computed per pixel.
+constexpr int64_t kMaxRippleOffsets = int64_t(1) << 22;
+}  // namespace
+
+bool TAnimEngine::RippleCacheCurrent() const {
+  if (!RippleCacheValid) return false;
+  for (int k = 0; k < kWaveCount; ++k)
+    if (!SameWave(*Waves[k], RippleParams[k])) return false;
+  return true;
+}
+
+void TAnimEngine::BuildRippleCache() {
+  RippleCacheValid = true;
+  for (int k = 0; k < kWaveCount; ++k) RippleParams[k] = *Waves[k];
+  RippleResidue.assign(RegionMap.size(), int16_t(-1));
+  const double h = Height;
+  for (int k = 0; k < kWaveCount; ++k) {
+    TRippleCache& cache = Ripples[k];
+    cache = TRippleCache{};
+    const TWaveParam& p = *Waves[k];
+    TWaveState w;
+    if (!p.Ripple || p.WaveType < 2 || p.WaveType > 5 || !InitWave(k, w)) continue;
+    const int64_t cycle = std::llabs(int64_t(p.Cycle));
+    const int32_t top = RegionTop[k], rows = RegionBottom[k] - RegionTop[k] + 1;
+    if (cycle > INT16_MAX || int64_t(rows) * cycle > kMaxRippleOffsets) continue;
+    cache.Usable = true;
+    cache.Cycle = int32_t(cycle);
+    cache.Offsets.resize(size_t(rows) * size_t(cycle));
+    cache.NMin.assign(size_t(rows), INT64_MAX);
+    cache.NMax.assign(size_t(rows), INT64_MIN);
+    // The rows' A and F exactly as a frame steps them.
+    std::vector<double> rowA(static_cast<size_t>(rows)), rowF(static_cast<size_t>(rows));
+    double maxF = 0;
+    for (int32_t i = 0; i < rows; ++i) {
+      if (p.Perspective) {
+        w.A = w.A + w.dA;
+        w.F = w.F - 0.8 * w.dF;
+      }
+      rowA[i] = w.A;
+      rowF[i] = w.F;
+      maxF = std::max(maxF, std::fabs(w.F));
+    }
+    // Positions stay below this in magnitude once any phase is added; a position whose distance
+    // from a rounding tie is within two steps of the doubles there is computed in full.
+    const double bound = double(Width) * maxF / 2 + 4294967296.0;
+    const double guard = 2 * (std::nextafter(bound, INFINITY) - bound);
+    const bool fromRight = p.WaveType == 2 || p.WaveType == 5;
+    for (int32_t i = 0; i < rows; ++i) {
+      const int32_t r = top + i;
+      int32_t* offsets = cache.Offsets.data() + size_t(i) * size_t(cycle);
+      for (int64_t m = 0; m < cycle; ++m) offsets[m] = int32_t(RoundFast(CosTable[size_t(m % 360)] * rowA[i]));
+      const double f = rowF[i], c = h - r / 2.0;
+      const int16_t* regions = RegionRow(r);
+      int16_t* residue = RippleResidue.data() + size_t(r) * size_t(Width);
+      for (int32_t x = 0; x < Width; ++x) {
+        if (regions[x] != k) continue;
+        const int32_t column = fromRight ? Width - 1 - x : x;
+        const double g = double(column) * f / 2 * c / h;
+        const int64_t n = RoundFast(g);
+        cache.NMin[i] = std::min(cache.NMin[i], n);
+        cache.NMax[i] = std::max(cache.NMax[i], n);
+        if (0.5 - std::fabs(g - double(n)) <= guard) continue;  // near a tie: left at -1
+        residue[x] = int16_t(((n % cycle) + cycle) % cycle);
+      }
+    }
+  }
+}
+
+void TAnimEngine::DisplaceRow(int32_t r) {
+  for (uint32_t i = RowFirstRun[r], end = RowFirstRun[size_t(r) + 1]; i < end; ++i) {
+    const TRun& run = Runs[i];
+    if (!State[run.Region].Active) continue;
+    if (!DisplaceRippleRunFast(r, run.Region, run.From, run.To)) DisplaceRun(r, run.Region, run.From, run.To);
+  }
+}
+
+// The cached ripple of wave types 2..5 over columns from..to-1 of row r, region k; false when
+// the cache cannot serve this row in this frame (the positions plus phase change sign in it).
+bool TAnimEngine::DisplaceRippleRunFast(int32_t r, int k, int32_t from, int32_t to) {
+  const TRippleCache& cache = Ripples[k];
+  if (!cache.Usable) return false;
+  const TWaveParam& p = *Waves[k];
+  const TWaveState& w = State[k];
+  const int32_t i = r - RegionTop[k];
+  const int64_t phase = Phase[k];
+  const bool positive = cache.NMin[i] + phase - 1 >= 0;
+  if (!positive && cache.NMax[i] + phase + 1 > 0) return false;
+
+  const int32_t cycle = cache.Cycle;
+  int64_t pm = phase % cycle;
+  if (pm < 0) pm += cycle;
+  const int32_t phaseResidue = int32_t(pm);
+  const int32_t* offsets = cache.Offsets.data() + size_t(i) * size_t(cycle);
+  const int16_t* residue = RippleResidue.data() + size_t(r) * size_t(Width);
+  const int16_t* regions = RegionMap.data();
+  const size_t width = size_t(Width);
+  const int64_t lastRow = Height - 1, lastCol = Width - 1;
+  const bool sway = p.Sway != 0;
+  const bool fromRight = p.WaveType == 2 || p.WaveType == 5;
+  const double f = w.F, a = w.A, h = Height, c = h - r / 2.0, phaseD = double(phase);
+  TColor32* out = WaveRows[size_t(r)];
+
+  for (int32_t x = from; x < to; ++x) {
+    const int32_t s = residue[x];
+    int64_t v;
+    if (s >= 0) {
+      // |t| mod cycle from the cached residue: t = n + phase has one sign throughout the row.
+      int32_t u = s + phaseResidue;
+      if (u >= cycle) u -= cycle;
+      if (!positive && u != 0) u = cycle - u;
+      v = offsets[u];
+    } else {
+      const int32_t column = fromRight ? Width - 1 - x : x;
+      const int64_t t = RoundFast(double(column) * f / 2 * c / h + phaseD);
+      v = RoundFast(TableCos(t % p.Cycle) * a);
+    }
+    const int64_t src = Clamp64(r + v, 0, lastRow);
+    if (sway) {
+      const int64_t sx = Clamp64(int64_t(x) - w.S, 0, lastCol);
+      if (regions[size_t(r) * width + size_t(sx)] == k && regions[size_t(src) * width + size_t(sx)] == k)
+        out[x] = SourceRows[size_t(src)][sx];
+    } else if (regions[size_t(src) * width + size_t(x)] == k) {
+      out[x] = SourceRows[size_t(src)][x];
+    }
+  }
+  return true;
 }
 
 // Columns from..to-1 of row r, all of region k.
 void TAnimEngine::DisplaceRun(int32_t r, int k, int32_t from, int32_t to) {
   const TWaveParam& p = *Waves[k];
-  const TWaveState& w = State[k];
+  TWaveState& w = State[k];
+  if (p.Ripple && p.WaveType >= 2 && p.WaveType <= 5 && !w.RippleReady) {
+    PrepareRippleTable(k, w);
+    w.RippleReady = true;
+  }
   const int32_t type = p.WaveType;
   const bool jitterRows = type < 2;  // types 0 and 1 shift the destination row too
   const bool ripple = p.Ripple != 0;
@@ -282,7 +430,7 @@ void TAnimEngine::DisplaceRun(int32_t r, int k, int32_t from, int32_t to) {
         const int32_t column = fromRight ? Width - 1 - x : x;
         const int64_t t = RoundFast(double(column) * f / 2 * c / h + phase);
         const int64_t i = t - tMin;
-        const double cv = (i >= 0 && i < tCount) ? rippleCos[i] : TableCos(t % p.Cycle);
+        const double cv = (i >= 0 && i < tCount) ? rippleCos[i] : TableCos(t % p.Cycle);  // table if built
         v = RoundFast(cv * a);
       }
       src = r + v - (jitterRows ? j : 0);

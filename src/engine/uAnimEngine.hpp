@@ -10,12 +10,12 @@
 #include "engine/uRain.hpp"
 #include "engine/uSnow.hpp"
 #include "platform/TBitmap32.hpp"
+#include "scene/uCommonConst.hpp"
 
 namespace lumi {
 
 class TProject;
 class TAnimObjects;
-class TWaveParam;
 
 class TAnimEngine {
  public:
@@ -65,6 +65,7 @@ class TAnimEngine {
  private:
   void BuildReflection();
   void BuildRegionMap();
+  void BuildRuns();
   void BuildJitterTables();
   void DrawObjects();
   void DrawWeather(int32_t elapsed);
@@ -81,10 +82,39 @@ class TAnimEngine {
     // t - TMin (wave types 2..5); empty when the range is too wide and t is looked up directly.
     std::vector<double> RippleCos;
     int64_t TMin = 0;
+    bool RippleReady = false;  // RippleCos built for this frame
   };
   void PrepareRippleTable(int k, TWaveState& w);
   void DisplaceRow(int32_t r);
   void DisplaceRun(int32_t r, int k, int32_t from, int32_t to);
+  bool DisplaceRippleRunFast(int32_t r, int k, int32_t from, int32_t to);
+  // A, F and the per-row steps of wave k at the start of a frame; false when it stands still.
+  bool InitWave(int k, TWaveState& w) const;
+
+  // The ripple pattern of wave types 2..5 depends on the frame only through the phase, and the
+  // phase is a whole number: so per pixel the rounded pattern position (as a residue of the
+  // cycle) and per row the offset of every residue are computed once, and a frame only adds
+  // its phase. Pixels whose position lies so close to a rounding tie that adding the phase could
+  // round differently are marked and computed in full.
+  struct TRippleCache {
+    bool Usable = false;
+    int32_t Cycle = 0;                // |Cycle|
+    std::vector<int32_t> Offsets;     // rows x Cycle: round(CosTable[m mod 360] x A of the row)
+    std::vector<int64_t> NMin, NMax;  // per row: range of the rounded positions
+  };
+  void BuildRippleCache();
+  bool RippleCacheCurrent() const;
+  std::array<TRippleCache, kWaveCount> Ripples;
+  std::vector<int16_t> RippleResidue;  // per pixel; -1 where the position is computed in full
+  std::array<TWaveParam, kWaveCount> RippleParams{};
+  bool RippleCacheValid = false;
+
+  struct TRun {
+    int32_t From, To;
+    int16_t Region;
+  };
+  std::vector<TRun> Runs;               // runs of one region along each row
+  std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: runs of row r are [r, r + 1)
 
   TProject* Project = nullptr;
   TBitmap32* Background = nullptr;
@@ -95,8 +125,6 @@ class TAnimEngine {
   uint32_t LastTick = 0;
   std::vector<const TColor32*> SourceRows;
   std::vector<TColor32*> WaveRows;
-  // First and one past the last column of each row that holds region pixels.
-  std::vector<int32_t> RowFrom, RowTo;
   std::array<TWaveState, kWaveCount> State;
 };
 

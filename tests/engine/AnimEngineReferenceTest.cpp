@@ -88,7 +88,7 @@ TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
   auto scene = MakeScene(83, 61);
   PaintRegion(*scene, 1, 20, 60);
   PaintRegion(*scene, 2, 40, 55, 10, 50);  // an island of another region inside the first
-  PaintRegion(*scene, 3, 5, 12, 30, 70);
+  PaintRegion(*scene, 3, 0, 12, 30, 70);  // from the top row, where positions fall on exact ties
   for (int k = 0; k < 3; ++k) {
     TWaveParam& w = scene->WaveParams[size_t(k)];
     w.WaveType = (c.WaveType + k) % 6;
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaterCase{"long cycle", 3, 3, 1000, 90, 20000, 3, true, true, true, false},
                       WaterCase{"jitter only", 0, 6, 17, 15, 360, 3, false, false, true, true},
                       WaterCase{"zero frequency", 3, 6, 0, 15, 360, 0, true, true, false, false},
-                      WaterCase{"negative frequency", 3, 6, -17, 15, 360, 1, true, false, true, false},
+                      WaterCase{"negative frequency", 3, 6, -17, 15, 360, 1, true, false, true, false, 1},
                       WaterCase{"phase near the top", 3, 6, 17, 900, 360, 0, true, true, false, false, 2147480000},
                       WaterCase{"phase near the bottom", 4, 6, 29, 900, 360, 0, true, false, true, false,
                                 -2147480000},
