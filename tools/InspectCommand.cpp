@@ -1,10 +1,11 @@
 // lumiscape-tool inspect: one JSON object describing a project file or a file carrying a
 // container (its resources, header and loaded project).
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <stdexcept>
 
 #include "ToolCommand.hpp"
 #include "objects/uObject.hpp"
@@ -296,10 +297,14 @@ int RunInspect(const std::vector<std::string>& args) {
 
     j.Key("project");
     if (info.Count >= 2 && info.ResourceSizes.size() >= 2) {
-      const std::string tmp = UserTempDir() + "lumiscape-inspect-" + std::to_string(::getpid()) + ".zrp";
+      // The loader reads files: resource 1 goes into a fresh private folder for the moment.
+      std::string dir = UserTempDir() + "lumiscape-inspect-XXXXXX";
+      if (!::mkdtemp(dir.data())) throw std::runtime_error("cannot create a temporary folder in " + UserTempDir());
+      const std::string tmp = dir + "/project.zrp";
       ExtractResourceTo(file, 1, tmp);
       LoadAndWriteProject(j, tmp);
       DeleteFileIfExists(tmp);
+      RemoveEmptyDirectory(dir);
     } else {
       j.Null();
     }
