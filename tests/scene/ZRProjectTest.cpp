@@ -101,12 +101,24 @@ TEST(ZRProjectLoad, PictureFailuresFailTheLoad) {
   cases.back().data.RegionMap = {4, 3, 130};
   cases.push_back({"oversize map", SmallProject()});
   cases.back().data.RegionMap = {20000, 3};
+  // A picture that says it is 20000 pixels wide is refused before anything is allocated for it.
+  cases.push_back({"oversize background", SmallProject()});
+  auto& jpg = cases.back().data.BackgroundJpeg;
+  for (size_t i = 2; i + 8 < jpg.size(); ++i)
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {  // start of frame: height, then width, big-endian
+      jpg[i + 7] = uint8_t(20000 >> 8);
+      jpg[i + 8] = uint8_t(20000 & 0xFF);
+      break;
+    }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TProject p;
     EXPECT_FALSE(LoadBytes(p, dir, WriteProjectFile(c.data)));
     EXPECT_NE(p.LastError, "");
   }
+  TProject p;
+  LoadBytes(p, dir, WriteProjectFile(cases.back().data));
+  EXPECT_NE(p.LastError.find("too large"), std::string::npos) << p.LastError;
 }
 
 TEST(ZRProjectLoad, SingleSoundNameTakesTheFirstFreeSlot) {
