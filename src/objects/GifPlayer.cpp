@@ -39,6 +39,8 @@ std::vector<TColor32> CopyColors(const ColorMapObject* map) {
 // Whole GIF frames kept in memory at most, summed over frames, so that a file of many large
 // frames cannot exhaust memory.
 constexpr int64_t kMaxTotalFramePixels = 4 * kMaxPicturePixels;
+// Tiny frames cost bookkeeping of their own; no real animation comes near this many.
+constexpr size_t kMaxFrames = 65536;
 
 bool Fail(std::string* error, const char* msg) {
   if (error) *error = msg;
@@ -88,7 +90,7 @@ bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* err
         break;
       }
       const GifImageDesc& d = gif->Image;
-      if (d.Width <= 0 || d.Height <= 0 || !PictureSizeAllowed(d.Width, d.Height) ||
+      if (out.Frames.size() >= kMaxFrames || d.Width <= 0 || d.Height <= 0 || !PictureSizeAllowed(d.Width, d.Height) ||
           totalPixels + int64_t(d.Width) * d.Height > kMaxTotalFramePixels) {
         broken = true;
         break;
