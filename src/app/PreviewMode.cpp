@@ -17,7 +17,7 @@ constexpr uint32_t kShowTimeoutMs = 30000;
 constexpr uint32_t kPollMs = 20;
 }  // namespace
 
-int PreviewMode(const std::string& exePath, const std::string& handleText) {
+int PreviewMode(const std::string& exePath, const std::string& handleText, const std::atomic<bool>* stop) {
   const auto id = ParseWindowId(handleText);
   if (!id) {
     std::fprintf(stderr, "lumiscape: '%s' is not a valid window handle\n", handleText.c_str());
@@ -30,7 +30,7 @@ int PreviewMode(const std::string& exePath, const std::string& handleText) {
       const TX11Window::TState state = window.State();
       if (state == TX11Window::TState::Gone) return 0;
       if (state == TX11Window::TState::Viewable) break;
-      if (GetTickCount() - start >= kShowTimeoutMs) return 0;
+      if (GetTickCount() - start >= kShowTimeoutMs || (stop && stop->load())) return 0;
       Clock().Sleep(kPollMs);
     }
     int32_t w = 0, h = 0;

@@ -33,6 +33,14 @@ constexpr char kAppTitle[] = "Lumiscape Screensaver";
 std::atomic<bool> gStop{false};
 extern "C" void OnStopSignal(int) { gStop.store(true); }
 
+// The running saver window, for the last-resort clean-up below.
+TfmStndAlneScr* gRunningForm = nullptr;
+// Xlib ends the process with exit() when the X connection breaks (the server went away at
+// logout): the unpacked scene must not stay behind.
+void RemoveSceneFilesAtExit() {
+  if (gRunningForm) gRunningForm->RemoveSceneFiles();
+}
+
 void InstallStopSignals() {
   struct sigaction sa {};
   sa.sa_handler = &OnStopSignal;
@@ -45,6 +53,7 @@ void InstallStopSignals() {
 template <class THost>
 int RunForm(THost& host, TfmStndAlneScr& form, void (*show)(THost&)) {
   host.Attach(form);
+  gRunningForm = &form;
   form.FormCreate();
   int code = 0;
   bool started = true;
@@ -62,6 +71,7 @@ int RunForm(THost& host, TfmStndAlneScr& form, void (*show)(THost&)) {
     form.FormClose();
   }
   form.FormDestroy();
+  gRunningForm = nullptr;
   if (!form.LastError.empty()) {
     std::fprintf(stderr, "lumiscape: %s\n", form.LastError.c_str());
     code = 1;
@@ -96,6 +106,7 @@ int RunSaver(const std::string& exePath, const TPlayerOptions& opts, TPlayerMode
 
 int Main(int argc, char** argv) {
   InstallStopSignals();
+  std::atexit(&RemoveSceneFilesAtExit);
   std::vector<std::string> args(argv + 1, argv + argc);
   const TPlayerOptions opts = ParsePlayerOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
   if (!opts.Error.empty()) {
@@ -125,7 +136,7 @@ int Main(int argc, char** argv) {
 
   switch (mode) {
     case TPlayerMode::Preview:
-      return PreviewMode(exePath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string());
+      return PreviewMode(exePath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string(), &gStop);
     case TPlayerMode::Config:
       std::fprintf(stderr, "lumiscape: the settings dialog is not available yet\n");
       return 0;
