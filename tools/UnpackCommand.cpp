@@ -39,6 +39,8 @@ int RunUnpack(const std::vector<std::string>& args) {
   if (dir.back() != '/') dir += '/';
 
   TUnpackedScene scene = UnpackSceneTo(file, dir);
+  for (const auto& n : scene.SkippedNames)
+    std::fprintf(stderr, "lumiscape-tool unpack: skipped the resource name '%s': not a plain file name\n", n.c_str());
   for (const auto& p : scene.ResourcePaths) std::printf("%s\n", p.c_str());
   return 0;
 }

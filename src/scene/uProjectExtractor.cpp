@@ -234,7 +234,10 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
       if (e.Key.size() < 4 || !SameTextAscii(e.Key.substr(0, 3), "Res")) continue;
       auto idx = ParseIniInteger(e.Key.substr(3), false);
       if (!idx || *idx < 0 || *idx >= resCount || std::to_string(*idx) != e.Key.substr(3)) continue;
-      if (IsPlainFileName(e.Value)) named[*idx] = folder + e.Value;
+      if (IsPlainFileName(e.Value))
+        named[*idx] = folder + e.Value;
+      else
+        scene.SkippedNames.push_back(e.Value);
     }
   }
   std::vector<std::string> slots;

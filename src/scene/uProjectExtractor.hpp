@@ -50,6 +50,7 @@ struct TUnpackedScene {
   bool Music = false;
   std::string MusicPath;
   int32_t MusicVolume = 100, SoundVolume = 100;
+  std::vector<std::string> SkippedNames;  // header names that are no plain file name: not extracted
 };
 
 // Folder = UserTempDir() + file-name part of exePath + "/", created private. Throws

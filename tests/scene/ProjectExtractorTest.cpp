@@ -205,6 +205,7 @@ TEST_F(ProjectExtractorUnpack, HostileNamesWriteNothingOutsideTheFolder) {
   EXPECT_EQ(s.ResourcePaths,
             (std::vector<std::string>{s.Folder + "ZRHeader.dat", s.Folder + "ZRTemp.zrp", s.Folder + "ok.gif"}));
   EXPECT_EQ(test::ReadFile(s.Folder + "ok.gif"), "r7");  // resource i still goes to name i
+  EXPECT_EQ(s.SkippedNames, (std::vector<std::string>{"../x", "a/b", "", "..", "..\\y"}));
   EXPECT_FALSE(FileExists(Tmp.Path() + "x"));
   EXPECT_FALSE(FileExists(s.Folder + "a/b"));
   EXPECT_FALSE(FileExists(Tmp.Path() + "y"));
