@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ namespace {
 
 using namespace lumi;
 
-// A GIF of `frames` full frames of w x h with a noisy 256-colour palette, every fourth pixel
-// transparent.
+// A looping GIF of `frames` full frames of w x h with a noisy 256-colour palette, every fourth
+// pixel transparent.
 std::string NoisyGif(int w, int h, int frames) {
   std::string out;
   int err = 0;
@@ -31,6 +32,12 @@ std::string NoisyGif(int w, int h, int frames) {
   for (int i = 0; i < 256; ++i) colors[size_t(i)] = GifColorType{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
   ColorMapObject* map = GifMakeMapObject(256, colors.data());
   EGifPutScreenDesc(gif, w, h, 8, 0, map);
+  const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  const GifByteType loopForever[] = {1, 0, 0};
+  EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+  EGifPutExtensionBlock(gif, 11, app);
+  EGifPutExtensionBlock(gif, 3, loopForever);
+  EGifPutExtensionTrailer(gif);
   std::vector<GifPixelType> row(static_cast<size_t>(w));
   for (int f = 0; f < frames; ++f) {
     GraphicsControlBlock gcb{};
@@ -106,5 +113,17 @@ void BM_GifFrameDraw(benchmark::State& state) {
   SetClock(nullptr);
 }
 BENCHMARK(BM_GifFrameDraw)->Arg(128)->Arg(256);
+
+// Reference for the figure above: a plain row-by-row copy of the same drawn area (2 x side
+// squared) into the full-HD frame, so the GIF cost can be quoted as a ratio.
+void BM_GifFrameDrawCopyReference(benchmark::State& state) {
+  const int32_t side = int32_t(state.range(0)) * 2;
+  TBitmap32 src(side, side, 0xFF112233), frame(1920, 1080, 0xFF204060);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < side; ++y) std::copy(src.Row(y), src.Row(y) + side, frame.Row(y + 100) + 100);
+    benchmark::DoNotOptimize(frame.Bits.data());
+  }
+}
+BENCHMARK(BM_GifFrameDrawCopyReference)->Arg(128)->Arg(256);
 
 }  // namespace
