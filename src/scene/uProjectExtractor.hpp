@@ -31,12 +31,13 @@ void ExtractResources(const std::string& fileName, const std::vector<std::string
 // written; a resource cut short by the end of the file leaves the bytes there were and gives false.
 bool ExtractResourceTo(const std::string& fileName, int index, const std::string& outPath);
 
-// Size of each resource as far as the file holds the size fields (the list stops where the file
-// ends); `offset` and `count` as FindResourceBlock. False when there is no container.
+// The stored size of each resource, as far as the file holds the size fields (the list stops
+// where the file ends; a negative size is listed as stored and read as empty); `offset` and
+// `count` as FindResourceBlock. False when there is no container.
 struct TContainerInfo {
   int64_t Offset = 0;
   int32_t Count = 0;
-  std::vector<int64_t> ResourceSizes;  // -1 where the size field is missing
+  std::vector<int64_t> ResourceSizes;
 };
 bool ReadContainerInfo(const std::string& fileName, TContainerInfo& info);
 
