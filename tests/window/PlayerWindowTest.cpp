@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 // clang-format on
 #include <signal.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -292,6 +293,27 @@ TEST_F(PlayerWindow, SceneFolderThatCannotBeMadeFailsWithAMessage) {
   EXPECT_NE(saver->ExitCode, 0);
   EXPECT_NE(saver->StderrText().find("cannot start the scene"), std::string::npos) << saver->StderrText();
   EXPECT_EQ(ReadFile(Runtime.File("Lake.scr")), "in the way");
+}
+
+TEST_F(PlayerWindow, AnXServerThatGoesAwayLeavesNoSceneBehind) {
+  const std::string exe = Packed("Lake.scr");
+  for (const char* mode : {"/S", "-root"}) {
+    // A private server of its own: this one is killed under the running saver.
+    auto exists = [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; };
+    int n = 150;
+    while (n < 250 && (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(n))))
+      ++n;
+    const std::string display = ":" + std::to_string(n);
+    TChild server({"/usr/bin/Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(WaitFor([&] { return exists("/tmp/.X11-unix/X" + std::to_string(n)); }, kStartMs))
+        << mode << ": " << server.StderrText();
+    auto saver = Start({exe, mode}, {"DISPLAY=" + display});
+    ASSERT_TRUE(WaitFor([&] { return !RuntimeEntries().empty(); }, kStartMs)) << mode;
+    server.Signal(SIGTERM);
+    ASSERT_TRUE(server.WaitExit(kStartMs)) << mode;
+    ASSERT_TRUE(saver->WaitExit(kStartMs)) << mode;
+    EXPECT_TRUE(RuntimeEntries().empty()) << mode << ": files left behind";
+  }
 }
 
 }  // namespace
