@@ -182,11 +182,20 @@ void TfmStndAlneScr::FormClose() {
   } catch (...) {
   }
   try {
+    // Only files of the scene folder: the slots hold relocated names, but a name that did not
+    // go through the relocation must never remove a file elsewhere.
+    auto ownFile = [&](const std::string& path) {
+      return !SceneFolder.empty() && path.size() > SceneFolder.size() &&
+             path.compare(0, SceneFolder.size(), SceneFolder) == 0;
+    };
     if (Project) {
       const int32_t count = Project->SoundCount();
-      for (int32_t i = 0; i < count; ++i) DeleteFileIfExists(Project->Sounds[size_t(i)].FileName);
+      for (int32_t i = 0; i < count; ++i) {
+        const std::string& name = Project->Sounds[size_t(i)].FileName;
+        if (ownFile(name)) DeleteFileIfExists(name);
+      }
     }
-    if (!ProjectFile.empty()) DeleteFileIfExists(ProjectFile);
+    if (ownFile(ProjectFile)) DeleteFileIfExists(ProjectFile);
   } catch (...) {
   }
   Closing = true;

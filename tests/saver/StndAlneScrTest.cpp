@@ -115,17 +115,18 @@ TEST_F(StndAlneScr, MouseMovesCloseOnlyAfterTheSkipAndBeyondTwoPixels) {
 TEST_F(StndAlneScr, KeysAndClicksCloseTheScreensaverOnly) {
   struct Case {
     const char* name;
-    int closes;
-  } cases[] = {{"Forest.scr", 2}, {"Forest.SCR", 2}, {"Forest", 2}, {"Forest.exe", 0}, {"Forest.EXE", 0}, {"Forest.Exe", 0}};
+    bool screensaver;
+  } cases[] = {{"Forest.scr", true},  {"Forest.SCR", true},  {"Forest", true},
+               {"Forest.exe", false}, {"Forest.EXE", false}, {"Forest.Exe", false}};
   for (const auto& c : cases) {
     Window = TFakeWindow();
     auto& form = Create(Home.File(c.name));
     form.FormKeyDown();
     form.FormMouseDown();
-    // Moves far beyond the skip and the tolerance.
+    // Ten moves of 100 pixels: five skipped, one recorded, four beyond the tolerance.
     for (int i = 0; i < 10; ++i) form.FormMouseMove(i * 100, i * 50);
-    EXPECT_EQ(Window.CloseRequests, c.closes + (c.closes ? 4 : 0)) << c.name;
-    EXPECT_EQ(form.StandAlone, c.closes == 0) << c.name;
+    EXPECT_EQ(Window.CloseRequests, c.screensaver ? 6 : 0) << c.name;
+    EXPECT_EQ(form.StandAlone, !c.screensaver) << c.name;
   }
 }
 

@@ -301,8 +301,10 @@ TEST_F(PlayerWindow, AnXServerThatGoesAwayLeavesNoSceneBehind) {
     // A private server of its own: this one is killed under the running saver.
     auto exists = [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; };
     int n = 150;
-    while (n < 250 && (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(n))))
-      ++n;
+    auto taken = [&](int k) {
+      return exists("/tmp/.X" + std::to_string(k) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(k));
+    };
+    while (n < 250 && taken(n)) ++n;
     const std::string display = ":" + std::to_string(n);
     TChild server({"/usr/bin/Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"});
     ASSERT_TRUE(WaitFor([&] { return exists("/tmp/.X11-unix/X" + std::to_string(n)); }, kStartMs))
