@@ -230,8 +230,9 @@ TEST_F(DemoScene, SoundsArePcmWavesWithAudibleContent) {
   struct TCase {
     const char* Name;
     double MinSeconds, MaxSeconds;
+    bool OneShot;  // must fade to silence; the music loops instead
   };
-  const TCase cases[] = {{"chime.wav", 0.5, 4}, {"splash.wav", 0.3, 3}, {"music.wav", 8, 12}};
+  const TCase cases[] = {{"chime.wav", 0.5, 4, true}, {"splash.wav", 0.3, 3, true}, {"music.wav", 8, 12, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TWav wav;
@@ -252,6 +253,9 @@ TEST_F(DemoScene, SoundsArePcmWavesWithAudibleContent) {
     EXPECT_GT(peak, 8000) << "clearly audible";
     EXPECT_LT(peak, 32767) << "not clipped";
     EXPECT_GT(std::sqrt(energy / double(wav.Samples.size())), 300.0);
+    if (c.OneShot) {
+      EXPECT_LT(std::abs(int(wav.Samples.back())), 64) << "ends without a click";
+    }
   }
 }
 

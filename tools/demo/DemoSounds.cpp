@@ -44,22 +44,32 @@ double ChimeTone(double hz, double t) {
   static const double kAmp[] = {1.0, 0.45, 0.2, 0.08};
   static const double kDecay[] = {1.5, 0.55, 0.22, 0.1};
   double v = 0;
-  for (int p = 0; p < 4; ++p) v += kAmp[p] * std::exp(-t / kDecay[p]) * std::sin(2 * kPi * hz * kRatio[p] * t);
+  for (int p = 0; p < 4; ++p) {
+    if (hz * kRatio[p] > 0.45 * kRate) break;  // above what the sample rate can carry: it would alias
+    v += kAmp[p] * std::exp(-t / kDecay[p]) * std::sin(2 * kPi * hz * kRatio[p] * t);
+  }
   return v * std::min(1.0, t / 0.002);
+}
+
+// Lets a one-shot sound die away over its last `seconds` instead of stopping with a click.
+void FadeOut(std::vector<double>& mix, double seconds) {
+  const auto n = std::min(mix.size(), size_t(seconds * kRate));
+  for (size_t i = 0; i < n; ++i) mix[mix.size() - 1 - i] *= double(i) / double(n);
 }
 
 }  // namespace
 
 std::vector<int16_t> SynthChime() {
-  std::vector<double> mix(size_t(2.6 * kRate), 0.0);
+  std::vector<double> mix(size_t(3.0 * kRate), 0.0);
   // A few rods of a pentatonic chime touched one after another by the wind.
   const int notes[] = {84, 88, 91, 86, 93};
   const double at[] = {0.0, 0.11, 0.26, 0.43, 0.62};
   const double gain[] = {1.0, 0.8, 0.7, 0.55, 0.4};
   for (int i = 0; i < 5; ++i) {
     const double hz = NoteHz(notes[i]);
-    AddVoice(mix, at[i], 2.0, false, [&](double t) { return gain[i] * ChimeTone(hz, t); });
+    AddVoice(mix, at[i], 2.4, false, [&](double t) { return gain[i] * ChimeTone(hz, t); });
   }
+  FadeOut(mix, 0.4);
   return ToPcm(mix, 0.7);
 }
 
@@ -88,6 +98,7 @@ std::vector<int16_t> SynthSplash() {
   };
   drop(0.0, 320, 0.9, 0.05);
   for (int i = 0; i < 6; ++i) drop(0.18 + rnd.Range(0, 0.7), rnd.Range(900, 1800), rnd.Range(0.15, 0.35), 0.018);
+  FadeOut(mix, 0.15);
   return ToPcm(mix, 0.75);
 }
 
