@@ -124,6 +124,27 @@ TEST_F(PlayerWindow, FullScreenClosesOnAKeyAndOnAClick) {
   }
 }
 
+TEST_F(PlayerWindow, PlayerWithoutASceneShowsBlackAndClosesOnAKey) {
+  const std::string exe = Home.File("Empty.scr");
+  WritePackedPlayer(exe, {});  // the bare player: no container at all
+  auto saver = Start({exe, "/S"});
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (Window w : MappedTopLevels(D)) {
+          XWindowAttributes a;
+          if (XGetWindowAttributes(D, w, &a) && a.width == ScreenW && a.height == ScreenH) return true;
+        }
+        return false;
+      },
+      kStartMs))
+      << saver->StderrText();
+  const TBitmap32 shot = Grab(D);
+  EXPECT_EQ(shot.Pixel(ScreenW / 2, ScreenH / 2) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shot.Pixel(3, 3) & 0xFFFFFF, 0u);
+  XDoTool("key Escape");
+  ExpectCleanExit(*saver, "no scene");
+}
+
 TEST_F(PlayerWindow, SecondInstanceEndsAtOnceAndTheFirstRunsOn) {
   const std::string exe = Packed("Lake.scr");
   auto first = Start({exe, "/S"});
