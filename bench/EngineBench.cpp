@@ -214,7 +214,8 @@ class TTableReporter : public benchmark::BenchmarkReporter {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
       const std::string name = r.run_name.function_name;
-      Seconds[name] = r.error_occurred ? -1 : r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      // CPU time: on a machine shared with other work the wall clock mostly measures the others.
+      Seconds[name] = r.error_occurred ? -1 : r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
       Order.push_back(name);
     }
   }
@@ -234,7 +235,7 @@ class TTableReporter : public benchmark::BenchmarkReporter {
         {"BM_ObjectTick", "One object Tick", false},
         {"BM_GifFrameDraw", "One GIF frame draw", false},
     };
-    std::printf("%-66s %14s %16s\n", "Benchmark", "Time", "Ratio to copy");
+    std::printf("%-66s %14s %16s\n", "Benchmark", "CPU time", "Ratio to copy");
     for (const Row& row : rows) {
       if (!Seconds.count(row.Name)) continue;
       const double s = Seconds[row.Name];

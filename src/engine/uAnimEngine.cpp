@@ -87,6 +87,7 @@ void TAnimEngine::Start() {
     SourceRows[r] = Background->Row(r);
     WaveRows[r] = WaveLayer.Row(r);
   }
+  SourceBits = Background->Bits.data();
   if (ReflectionPresent) BuildReflection();
   BuildRegionMap();
   BuildRuns();
@@ -129,12 +130,18 @@ void TAnimEngine::BuildReflection() {
     }
   }
   for (int32_t r = 0; r < Height; ++r) SourceRows[r] = ReflectionPicture.Row(r);
+  SourceBits = ReflectionPicture.Bits.data();
 }
 
 void TAnimEngine::BuildRegionMap() {
   RegionTop.fill(kNoRegionTop);
   RegionBottom.fill(0);
   RegionMap.assign(size_t(Width) * size_t(Height), int16_t(-1));
+  constexpr int32_t kUnseen = -2;
+  for (int k = 0; k < kWaveCount; ++k) {
+    ColumnTop[k].assign(size_t(Width), kUnseen);
+    ColumnBottom[k].assign(size_t(Width), 0);
+  }
   for (int32_t r = 0; r < Height; ++r) {
     int16_t* row = RegionMap.data() + size_t(r) * size_t(Width);
     for (int32_t x = 0; x < Width; ++x) {
@@ -143,9 +150,25 @@ void TAnimEngine::BuildRegionMap() {
       if (k >= 0) {
         RegionTop[k] = std::min(RegionTop[k], r);
         RegionBottom[k] = std::max(RegionBottom[k], r);
+        int32_t& top = ColumnTop[k][size_t(x)];
+        int32_t& bottom = ColumnBottom[k][size_t(x)];
+        if (top == kUnseen) {
+          top = bottom = r;
+        } else if (top >= 0) {
+          if (bottom == r - 1)
+            bottom = r;
+          else
+            top = -1;  // a second stretch in this column
+        }
       }
     }
   }
+  for (int k = 0; k < kWaveCount; ++k)
+    for (size_t x = 0; x < size_t(Width); ++x)
+      if (ColumnTop[k][x] == kUnseen) {
+        ColumnTop[k][x] = 1;
+        ColumnBottom[k][x] = 0;
+      }
 }
 
 void TAnimEngine::BuildRuns() {
@@ -285,7 +308,7 @@ bool TAnimEngine::RippleCacheCurrent() const {
 void TAnimEngine::BuildRippleCache() {
   RippleCacheValid = true;
   for (int k = 0; k < kWaveCount; ++k) RippleParams[k] = *Waves[k];
-  RippleResidue.assign(RegionMap.size(), int16_t(-1));
+  RippleResidue.assign(RegionMap.size(), kExactPixel);
   const double h = Height;
   for (int k = 0; k < kWaveCount; ++k) {
     TRippleCache& cache = Ripples[k];
@@ -298,7 +321,7 @@ void TAnimEngine::BuildRippleCache() {
     if (cycle > INT16_MAX || int64_t(rows) * cycle > kMaxRippleOffsets) continue;
     cache.Usable = true;
     cache.Cycle = int32_t(cycle);
-    cache.Offsets.resize(size_t(rows) * size_t(cycle));
+    cache.SourceRow.resize(size_t(rows) * size_t(cycle));
     cache.NMin.assign(size_t(rows), INT64_MAX);
     cache.NMax.assign(size_t(rows), INT64_MIN);
     // The rows' A and F exactly as a frame steps them.
@@ -320,20 +343,30 @@ void TAnimEngine::BuildRippleCache() {
     const bool fromRight = p.WaveType == 2 || p.WaveType == 5;
     for (int32_t i = 0; i < rows; ++i) {
       const int32_t r = top + i;
-      int32_t* offsets = cache.Offsets.data() + size_t(i) * size_t(cycle);
-      for (int64_t m = 0; m < cycle; ++m) offsets[m] = int32_t(RoundFast(CosTable[size_t(m % 360)] * rowA[i]));
+      int32_t* sourceRow = cache.SourceRow.data() + size_t(i) * size_t(cycle);
+      int32_t lowest = r, highest = r;
+      for (int64_t m = 0; m < cycle; ++m) {
+        const int64_t v = RoundFast(CosTable[size_t(m % 360)] * rowA[i]);
+        sourceRow[m] = int32_t(Clamp64(r + v, 0, Height - 1));
+        lowest = std::min(lowest, sourceRow[m]);
+        highest = std::max(highest, sourceRow[m]);
+      }
       const double f = rowF[i], c = h - r / 2.0;
       const int16_t* regions = RegionRow(r);
-      int16_t* residue = RippleResidue.data() + size_t(r) * size_t(Width);
+      uint16_t* residue = RippleResidue.data() + size_t(r) * size_t(Width);
       for (int32_t x = 0; x < Width; ++x) {
         if (regions[x] != k) continue;
         const int32_t column = fromRight ? Width - 1 - x : x;
         const double g = double(column) * f / 2 * c / h;
         const int64_t n = RoundFast(g);
+        if (0.5 - std::fabs(g - double(n)) <= guard) continue;  // near a tie: left exact
         cache.NMin[i] = std::min(cache.NMin[i], n);
         cache.NMax[i] = std::max(cache.NMax[i], n);
-        if (0.5 - std::fabs(g - double(n)) <= guard) continue;  // near a tie: left at -1
-        residue[x] = int16_t(((n % cycle) + cycle) % cycle);
+        // Every source row this pixel can reach lies in the column's one stretch of the region:
+        // no test needed.
+        const bool safe = ColumnTop[k][size_t(x)] >= 0 && ColumnTop[k][size_t(x)] <= lowest &&
+                          highest <= ColumnBottom[k][size_t(x)];
+        residue[x] = uint16_t(((n % cycle) + cycle) % cycle) | (safe ? 0 : kCheckRegion);
       }
     }
   }
@@ -353,50 +386,117 @@ bool TAnimEngine::DisplaceRippleRunFast(int32_t r, int k, int32_t from, int32_t 
   const TRippleCache& cache = Ripples[k];
   if (!cache.Usable) return false;
   const TWaveParam& p = *Waves[k];
-  const TWaveState& w = State[k];
   const int32_t i = r - RegionTop[k];
   const int64_t phase = Phase[k];
-  const bool positive = cache.NMin[i] + phase - 1 >= 0;
-  if (!positive && cache.NMax[i] + phase + 1 > 0) return false;
+  // The cached pixels have t = n + phase exactly; pixels near a tie are computed in full.
+  const bool positive = cache.NMin[i] + phase >= 0;
+  if (!positive && cache.NMax[i] + phase > 0) return false;
 
-  const int32_t cycle = cache.Cycle;
-  int64_t pm = phase % cycle;
-  if (pm < 0) pm += cycle;
-  const int32_t phaseResidue = int32_t(pm);
-  const int32_t* offsets = cache.Offsets.data() + size_t(i) * size_t(cycle);
-  const int16_t* residue = RippleResidue.data() + size_t(r) * size_t(Width);
-  const int16_t* regions = RegionMap.data();
-  const size_t width = size_t(Width);
-  const int64_t lastRow = Height - 1, lastCol = Width - 1;
+  int64_t pm = phase % cache.Cycle;
+  if (pm < 0) pm += cache.Cycle;
   const bool sway = p.Sway != 0;
-  const bool fromRight = p.WaveType == 2 || p.WaveType == 5;
-  const double f = w.F, a = w.A, h = Height, c = h - r / 2.0, phaseD = double(phase);
-  TColor32* out = WaveRows[size_t(r)];
-
-  for (int32_t x = from; x < to; ++x) {
-    const int32_t s = residue[x];
-    int64_t v;
-    if (s >= 0) {
-      // |t| mod cycle from the cached residue: t = n + phase has one sign throughout the row.
-      int32_t u = s + phaseResidue;
-      if (u >= cycle) u -= cycle;
-      if (!positive && u != 0) u = cycle - u;
-      v = offsets[u];
-    } else {
-      const int32_t column = fromRight ? Width - 1 - x : x;
-      const int64_t t = RoundFast(double(column) * f / 2 * c / h + phaseD);
-      v = RoundFast(TableCos(t % p.Cycle) * a);
-    }
-    const int64_t src = Clamp64(r + v, 0, lastRow);
-    if (sway) {
-      const int64_t sx = Clamp64(int64_t(x) - w.S, 0, lastCol);
-      if (regions[size_t(r) * width + size_t(sx)] == k && regions[size_t(src) * width + size_t(sx)] == k)
-        out[x] = SourceRows[size_t(src)][sx];
-    } else if (regions[size_t(src) * width + size_t(x)] == k) {
-      out[x] = SourceRows[size_t(src)][x];
-    }
+  if (positive) {
+    if (sway) RippleRun<false, true>(r, k, from, to, int32_t(pm));
+    else RippleRun<false, false>(r, k, from, to, int32_t(pm));
+  } else {
+    if (sway) RippleRun<true, true>(r, k, from, to, int32_t(pm));
+    else RippleRun<true, false>(r, k, from, to, int32_t(pm));
   }
   return true;
+}
+
+namespace {
+// Region membership answered from one region's column tables, with the map for columns where
+// the region has several stretches. Kept in locals so that the pixel stores in the loops (which
+// may alias 32-bit integers) do not force the tables to be reloaded.
+struct TRegionTest {
+  const int32_t* Top;
+  const int32_t* Bottom;
+  const int16_t* Map;
+  size_t Width;
+  int16_t Region;
+  bool operator()(int64_t x, int64_t y) const {
+    const int32_t top = Top[x];
+    if (top >= 0) [[likely]]
+      return y >= top && y <= Bottom[x];
+    return Map[size_t(y) * Width + size_t(x)] == Region;
+  }
+};
+}  // namespace
+
+template <bool Negative, bool Sway>
+void TAnimEngine::RippleRun(int32_t r, int k, int32_t from, int32_t to, int32_t phaseResidue) {
+  const TRippleCache& cache = Ripples[k];
+  const TWaveParam& p = *Waves[k];
+  const TWaveState& w = State[k];
+  const int32_t cycle = cache.Cycle;
+  const int32_t* const sourceRow = cache.SourceRow.data() + size_t(r - RegionTop[k]) * size_t(cycle);
+  const uint16_t* const residue = RippleResidue.data() + size_t(r) * size_t(Width);
+  const int64_t lastRow = Height - 1, lastCol = Width - 1;
+  const size_t width = size_t(Width);
+  const bool fromRight = p.WaveType == 2 || p.WaveType == 5;
+  const int32_t waveCycle = p.Cycle, lastColumn = Width - 1;
+  const double f = w.F, a = w.A, h = Height, c = h - r / 2.0, phase = Phase[k];
+  const int64_t sideways = w.S;
+  const TRegionTest inRegion{ColumnTop[k].data(), ColumnBottom[k].data(), RegionMap.data(), width, int16_t(k)};
+  const TColor32* const source = SourceBits;
+  TColor32* const out = WaveRows[size_t(r)];
+  const double* const cosTable = CosTable.data();
+  // |t| mod cycle from a cached residue: t = n + phase has one sign throughout the row.
+  auto sourceOf = [&](uint32_t s) {
+    int32_t u = int32_t(s) + phaseResidue;
+    if (u >= cycle) u -= cycle;
+    if (Negative) u = u != 0 ? cycle - u : 0;
+    return int64_t(sourceRow[u]);
+  };
+
+  for (int32_t x = from; x < to; ++x) {
+    const uint32_t e = residue[x];
+    int64_t src;
+    if (e < kCheckRegion && !Sway) [[likely]] {
+      out[x] = source[size_t(sourceOf(e)) * width + size_t(x)];
+      continue;
+    }
+    if (e != kExactPixel) [[likely]] {
+      src = sourceOf(e & ~uint32_t(kCheckRegion));
+    } else {
+      const int32_t column = fromRight ? lastColumn - x : x;
+      const int64_t t = RoundFast(double(column) * f / 2 * c / h + phase);
+      const int64_t v = RoundFast(cosTable[size_t(std::llabs((t % waveCycle) % 360))] * a);
+      src = Clamp64(r + v, 0, lastRow);
+    }
+    if (Sway) {
+      const int64_t sx = Clamp64(int64_t(x) - sideways, 0, lastCol);
+      if (inRegion(sx, r) && inRegion(sx, src)) out[x] = source[size_t(src) * width + size_t(sx)];
+    } else if (inRegion(x, src)) {
+      out[x] = source[size_t(src) * width + size_t(x)];
+    }
+  }
+}
+
+// Wave types 0 and 1 and waves without ripple: one offset for the whole row plus the column's
+// jitter.
+template <bool Sway>
+void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
+  const TWaveParam& p = *Waves[k];
+  const TWaveState& w = State[k];
+  const bool jitterRows = p.WaveType < 2;
+  const int64_t base = p.Ripple ? r + w.V : r;  // the jitter comes off below
+  const bool rippleJitterKept = p.Ripple && !jitterRows;  // types 2..5 only reach here without ripple
+  const int32_t* const jitter = JitterTable[k].data();
+  const int64_t lastRow = Height - 1, lastCol = Width - 1;
+  const size_t width = size_t(Width);
+  const int64_t sideways = w.S;
+  const TRegionTest inRegion{ColumnTop[k].data(), ColumnBottom[k].data(), RegionMap.data(), width, int16_t(k)};
+  const TColor32* const source = SourceBits;
+  TColor32* const layer = WaveLayer.Bits.data();
+  for (int32_t x = from; x < to; ++x) {
+    const int64_t j = jitter[x];
+    const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
+    const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
+    const int64_t sx = Sway ? Clamp64(int64_t(x) - sideways, 0, lastCol) : x;
+    if (inRegion(sx, dst) && inRegion(sx, src)) layer[size_t(dst) * width + size_t(x)] = source[size_t(src) * width + size_t(sx)];
+  }
 }
 
 // Columns from..to-1 of row r, all of region k.
@@ -411,6 +511,11 @@ void TAnimEngine::DisplaceRun(int32_t r, int k, int32_t from, int32_t to) {
   const bool jitterRows = type < 2;  // types 0 and 1 shift the destination row too
   const bool ripple = p.Ripple != 0;
   const bool perPixel = ripple && type >= 2 && type <= 5;
+  if (!perPixel) {
+    if (p.Sway) ShiftRun<true>(r, k, from, to);
+    else ShiftRun<false>(r, k, from, to);
+    return;
+  }
   const bool fromRight = type == 2 || type == 5;
   const bool sway = p.Sway != 0;
   const int32_t* jitter = JitterTable[k].data();

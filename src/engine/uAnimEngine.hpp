@@ -88,6 +88,11 @@ class TAnimEngine {
   void DisplaceRow(int32_t r);
   void DisplaceRun(int32_t r, int k, int32_t from, int32_t to);
   bool DisplaceRippleRunFast(int32_t r, int k, int32_t from, int32_t to);
+  template <bool Negative, bool Sway>
+  void RippleRun(int32_t r, int k, int32_t from, int32_t to, int32_t phaseResidue);
+  template <bool Sway>
+  void ShiftRun(int32_t r, int k, int32_t from, int32_t to);
+
   // A, F and the per-row steps of wave k at the start of a frame; false when it stands still.
   bool InitWave(int k, TWaveState& w) const;
 
@@ -99,13 +104,17 @@ class TAnimEngine {
   struct TRippleCache {
     bool Usable = false;
     int32_t Cycle = 0;                // |Cycle|
-    std::vector<int32_t> Offsets;     // rows x Cycle: round(CosTable[m mod 360] x A of the row)
+    // rows x Cycle: the source row r + round(CosTable[m mod 360] x A of the row), clamped.
+    std::vector<int32_t> SourceRow;
     std::vector<int64_t> NMin, NMax;  // per row: range of the rounded positions
   };
   void BuildRippleCache();
   bool RippleCacheCurrent() const;
   std::array<TRippleCache, kWaveCount> Ripples;
-  std::vector<int16_t> RippleResidue;  // per pixel; -1 where the position is computed in full
+  // Per pixel: the residue, with kCheckRegion added where the source row may fall outside the
+  // region, or kExactPixel where the position is computed in full.
+  static constexpr uint16_t kCheckRegion = 0x8000, kExactPixel = 0xFFFF;
+  std::vector<uint16_t> RippleResidue;
   std::array<TWaveParam, kWaveCount> RippleParams{};
   bool RippleCacheValid = false;
 
@@ -113,6 +122,10 @@ class TAnimEngine {
     int32_t From, To;
     int16_t Region;
   };
+  // Per region and column: the rows of its one vertical stretch there (an empty range where it
+  // has none), or a top of -1 where it has several and the map itself is asked.
+  std::array<std::vector<int32_t>, kWaveCount> ColumnTop, ColumnBottom;
+  const TColor32* SourceBits = nullptr;  // the picture the waves read: Background or reflection
   std::vector<TRun> Runs;               // runs of one region along each row
   std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: runs of row r are [r, r + 1)
 

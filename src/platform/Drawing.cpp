@@ -128,32 +128,32 @@ void DrawSteppedLine(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t
 
 namespace {
 // Sutherland-Hodgman step against one axis-parallel half-plane: keeps the side where
-// coordinate `axis` (0 = x, 1 = y) is >= v (keepAbove) or <= v.
-void ClipAxis(const std::vector<TFloatPoint>& in, std::vector<TFloatPoint>& out, int axis, double v, bool keepAbove) {
-  out.clear();
-  const size_t n = in.size();
-  if (n == 0) return;
+// coordinate `axis` (0 = x, 1 = y) is >= v (keepAbove) or <= v. `out` has room for 2n points.
+size_t ClipAxis(const TFloatPoint* in, size_t n, TFloatPoint* out, int axis, double v, bool keepAbove) {
+  size_t m = 0;
+  if (n == 0) return 0;
   auto coord = [axis](const TFloatPoint& p) { return axis == 0 ? p.X : p.Y; };
   auto inside = [&](const TFloatPoint& p) { return keepAbove ? coord(p) >= v : coord(p) <= v; };
   for (size_t i = 0; i < n; ++i) {
     const TFloatPoint& a = in[i];
-    const TFloatPoint& b = in[(i + 1) % n];
+    const TFloatPoint& b = in[i + 1 == n ? 0 : i + 1];
     const bool ia = inside(a), ib = inside(b);
-    if (ia) out.push_back(a);
+    if (ia) out[m++] = a;
     if (ia != ib) {
       const double t = (v - coord(a)) / (coord(b) - coord(a));
       TFloatPoint p{a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
       if (axis == 0) p.X = v; else p.Y = v;
-      out.push_back(p);
+      out[m++] = p;
     }
   }
+  return m;
 }
 
-double PolygonArea(const std::vector<TFloatPoint>& p) {
+double PolygonArea(const TFloatPoint* p, size_t n) {
   double s = 0;
-  for (size_t i = 0, n = p.size(); i < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const TFloatPoint& a = p[i];
-    const TFloatPoint& b = p[(i + 1) % n];
+    const TFloatPoint& b = p[i + 1 == n ? 0 : i + 1];
     s += a.X * b.Y - b.X * a.Y;
   }
   return std::fabs(s) / 2;
@@ -168,30 +168,34 @@ void FillPolygonAA(TBitmap32& bmp, const TFloatPoint* points, size_t count, TCol
     maxY = std::max(maxY, points[i].Y);
   }
   if (!std::isfinite(minY) || !std::isfinite(maxY)) return;
-  const std::vector<TFloatPoint> poly(points, points + count);
+  // Each clip at most doubles the points (a straight cut meets every edge at most once).
+  std::vector<TFloatPoint> buffer(count * (2 + 4 + 8 + 16));
+  TFloatPoint* const a = buffer.data();
+  TFloatPoint* const strip = a + 2 * count;
+  TFloatPoint* const b = strip + 4 * count;
+  TFloatPoint* const cell = b + 8 * count;
   const int32_t rowFrom = int32_t(std::max(0.0, std::floor(minY)));
   const int32_t rowTo = int32_t(std::min(double(bmp.Height), std::ceil(maxY)));  // exclusive
   const uint32_t alpha = AlphaOf(c);
-  std::vector<TFloatPoint> a, strip, b, cell;
   for (int32_t py = rowFrom; py < rowTo; ++py) {
     // The part of the polygon inside this row of pixels, then each pixel of that part.
-    ClipAxis(poly, a, 1, py, true);
-    ClipAxis(a, strip, 1, py + 1.0, false);
-    if (strip.size() < 3) continue;
+    const size_t na = ClipAxis(points, count, a, 1, py, true);
+    const size_t ns = ClipAxis(a, na, strip, 1, py + 1.0, false);
+    if (ns < 3) continue;
     double minX = strip[0].X, maxX = strip[0].X;
-    for (const TFloatPoint& p : strip) {
-      minX = std::min(minX, p.X);
-      maxX = std::max(maxX, p.X);
+    for (size_t i = 1; i < ns; ++i) {
+      minX = std::min(minX, strip[i].X);
+      maxX = std::max(maxX, strip[i].X);
     }
     if (!std::isfinite(minX) || !std::isfinite(maxX)) continue;
     const int32_t colFrom = int32_t(std::max(0.0, std::floor(minX)));
     const int32_t colTo = int32_t(std::min(double(bmp.Width), std::ceil(maxX)));
     TColor32* row = bmp.Row(py);
     for (int32_t px = colFrom; px < colTo; ++px) {
-      ClipAxis(strip, b, 0, px, true);
-      ClipAxis(b, cell, 0, px + 1.0, false);
-      if (cell.size() < 3) continue;
-      const double cover = std::min(1.0, PolygonArea(cell));
+      const size_t nb = ClipAxis(strip, ns, b, 0, px, true);
+      const size_t nc = ClipAxis(b, nb, cell, 0, px + 1.0, false);
+      if (nc < 3) continue;
+      const double cover = std::min(1.0, PolygonArea(cell, nc));
       const uint32_t cover8 = uint32_t(cover * 255.0 + 0.5);
       const uint32_t a8 = (alpha * cover8 + 127) / 255;
       if (a8 == 0) continue;
