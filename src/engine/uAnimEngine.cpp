@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Clock.hpp"
@@ -405,6 +406,44 @@ bool TAnimEngine::DisplaceRippleRunFast(int32_t r, int k, int32_t from, int32_t 
   return true;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LUMI_RIPPLE_AVX2 1
+namespace {
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Eight pixels at a time, for as long as all eight can take their cached source row without a
+// region test; returns the first column not done. The same integer steps as the scalar loop, so
+// the pixels are the same.
+template <bool Negative>
+__attribute__((target("avx2"))) int32_t RippleGroupsAvx2(const uint16_t* residue, const int32_t* sourceRow,
+                                                         const TColor32* source, TColor32* out, int32_t x,
+                                                         int32_t to, int32_t width, int32_t cycle,
+                                                         int32_t phaseResidue) {
+  const __m256i phase = _mm256_set1_epi32(phaseResidue);
+  const __m256i cycleV = _mm256_set1_epi32(cycle), lastResidue = _mm256_set1_epi32(cycle - 1);
+  const __m256i widthV = _mm256_set1_epi32(width), lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i zero = _mm256_setzero_si256();
+  for (; x + 8 <= to; x += 8) {
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(residue + x));
+    if (_mm_movemask_epi8(e) & 0xAAAA) break;  // a pixel with its top bit set needs more
+    __m256i u = _mm256_add_epi32(_mm256_cvtepu16_epi32(e), phase);
+    u = _mm256_sub_epi32(u, _mm256_and_si256(_mm256_cmpgt_epi32(u, lastResidue), cycleV));
+    if (Negative) u = _mm256_andnot_si256(_mm256_cmpeq_epi32(u, zero), _mm256_sub_epi32(cycleV, u));
+    const __m256i row = _mm256_i32gather_epi32(sourceRow, u, 4);
+    const __m256i index =
+        _mm256_add_epi32(_mm256_mullo_epi32(row, widthV), _mm256_add_epi32(_mm256_set1_epi32(x), lanes));
+    const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), index, 4);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
+  }
+  return x;
+}
+}  // namespace
+#endif
+
 namespace {
 // Region membership answered from one region's column tables, with the map for columns where
 // the region has several stretches. Kept in locals so that the pixel stores in the loops (which
@@ -450,7 +489,16 @@ void TAnimEngine::RippleRun(int32_t r, int k, int32_t from, int32_t to, int32_t 
     return int64_t(sourceRow[u]);
   };
 
+#ifdef LUMI_RIPPLE_AVX2
+  const bool groups = !Sway && CpuHasAvx2();
+#endif
   for (int32_t x = from; x < to; ++x) {
+#ifdef LUMI_RIPPLE_AVX2
+    if (groups && (x - from) % 8 == 0) {
+      x = RippleGroupsAvx2<Negative>(residue, sourceRow, source, out, x, to, Width, cycle, phaseResidue);
+      if (x >= to) break;
+    }
+#endif
     const uint32_t e = residue[x];
     int64_t src;
     if (e < kCheckRegion && !Sway) [[likely]] {
