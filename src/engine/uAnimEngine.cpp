@@ -263,7 +263,7 @@ void TAnimEngine::RenderFrame() {
     Phase[k] = int32_t(backwards ? uint32_t(Phase[k]) - step : uint32_t(Phase[k]) + step);
   }
 
-  if (HasOverlay() && Composite.Bits.size() == WaveLayer.Bits.size()) {
+  if (HasOverlay() && !WaveLayer.Bits.empty() && Composite.Bits.size() == WaveLayer.Bits.size()) {
     std::memcpy(Composite.Bits.data(), WaveLayer.Bits.data(), WaveLayer.Bits.size() * sizeof(TColor32));
   }
   DrawObjects();

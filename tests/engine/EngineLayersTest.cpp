@@ -2,7 +2,9 @@
 
 #include "EngineFixture.hpp"
 #include "engine/uAnimEngine.hpp"
+#include "platform/ImageCodecs.hpp"
 #include "platform/Random.hpp"
+#include "support/TempDir.hpp"
 
 namespace lumi {
 namespace {
@@ -139,6 +141,38 @@ TEST(EngineDeterminismTest, SameSeedGivesSameFrames) {
   EXPECT_EQ(a, b);
   EXPECT_NE(a, RenderSequence(43));
   EXPECT_NE(a[0], a[5]);
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// Objects started by the engine get the frame and the scene's design size; with their worker
+// threads running, frames are composed from their snapshots (ThreadSanitizer watches this one).
+TEST(EngineObjectsTest, StartsObjectsAndDrawsThemWhileTheirWorkersRun) {
+  test::TempDir dir;
+  TBitmap32 sprite(8, 6, 0xFFFF00FFu);
+  ASSERT_TRUE(WritePngFile(dir.File("sprite.png"), sprite));
+  auto scene = MakeScene(64, 48);
+  scene->DesignWidth = 128;
+  scene->DesignHeight = 96;
+  scene->Objects.LoadFromText("[Obj0]\r\nObjType=IMG\r\nFilename=" + dir.File("sprite.png") + "\r\n");
+  ASSERT_EQ(scene->Objects.Count, 1);
+  {
+    TAnimEngine engine;
+    engine.SetProject(scene.get());
+    engine.Start();
+    const TAnimObject& obj = *scene->Objects.Items[0];
+    EXPECT_EQ(obj.FrameRect, (TRect{0, 0, 64, 48}));
+    EXPECT_EQ(obj.SceneWidth, 128);
+    EXPECT_EQ(obj.SceneHeight, 96);
+    EXPECT_EQ(&engine.OutputBitmap(), &engine.Composite);
+    for (int i = 0; i < 20; ++i) engine.RenderFrame();
+    EXPECT_EQ(engine.Composite.Width, 64);
+  }
+  scene.reset();  // the workers stop before the pictures go
 }
 
 }  // namespace
