@@ -325,6 +325,23 @@ TEST_F(StndAlneScr, ClockFollowsTheSettingsAndTheFileName) {
   }
 }
 
+TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName) {
+  Settings("Hosted.ini", "ShowClock=1\r\n");
+  Form = std::make_unique<TfmStndAlneScr>(Exe("Hosted.exe", TSceneSpec()), Window, Sound, Music,
+                                          TSaverPlacement::HostWindow);
+  Window.Form = Form.get();
+  Form->FormCreate();
+  Form->FormShow();
+  EXPECT_FALSE(Form->StandAlone);
+  EXPECT_FALSE(Form->BackBuffer);
+  EXPECT_EQ(Window.Bounds.back(), (std::vector<int32_t>{0, 0, 1024, 768}));
+  EXPECT_FALSE(Form->Engine->ShowClock);  // an ".exe" file never shows the clock
+  Frame();
+  EXPECT_EQ(Window.LastFrame.Width, 1024);
+  CloseAndDestroy();
+  EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
+}
+
 // --- sound effects and music -------------------------------------------------------------------
 
 TSceneSpec SoundScene() {
