@@ -389,8 +389,9 @@ bool TAnimEngine::DisplaceRippleRunFast(int32_t r, int k, int32_t from, int32_t 
   const TWaveParam& p = *Waves[k];
   const int32_t i = r - RegionTop[k];
   const int64_t phase = Phase[k];
-  // The cached pixels have t = n + phase exactly; pixels near a tie are computed in full.
-  const bool positive = cache.NMin[i] + phase >= 0;
+  // The cached pixels have t = n + phase exactly; pixels near a tie are computed in full (a row
+  // without cached pixels has an empty range and takes either way).
+  const bool positive = cache.NMin[i] > cache.NMax[i] || cache.NMin[i] + phase >= 0;
   if (!positive && cache.NMax[i] + phase > 0) return false;
 
   int64_t pm = phase % cache.Cycle;
