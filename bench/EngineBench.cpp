@@ -206,59 +206,69 @@ BENCHMARK(BM_RenderWater)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackAndLoad10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Collects every run and prints one table at the end.
+// Collects every run and prints one table at the end: the frame benchmarks with their ratio to
+// the plain copy, the others (from this file and the objects' benchmarks) with their time.
 class TTableReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
       // CPU time: on a machine shared with other work the wall clock mostly measures the others.
-      Seconds[name] = r.error_occurred ? -1 : r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      Order.push_back(name);
+      const double seconds =
+          r.error_occurred ? -1 : r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      Results.push_back({r.run_name.function_name, r.run_name.args, seconds});
     }
   }
   void Finalize() override {
-    const double copy = Seconds.count("BM_PlainCopy") ? Seconds["BM_PlainCopy"] : 0;
-    struct Row {
-      const char* Name;
-      const char* Label;
-      bool Ratio;
-    };
-    const Row rows[] = {
-        {"BM_PlainCopy", "Plain copy of one 1920x1080 frame", true},
-        {"BM_RenderNoWater", "RenderFrame 1920x1080 (a) no water", true},
-        {"BM_RenderWater", "RenderFrame 1920x1080 (b) lower half water, reflection, type 3", true},
-        {"BM_RenderFull", "RenderFrame 1920x1080 (c) = (b) + 5 sprites, 1000 flakes, clock", true},
-        {"BM_UnpackAndLoad10MB", "Unpack and load of a 10 MB scene", true},
-        {"BM_ObjectTick", "One object Tick", false},
-        {"BM_GifFrameDraw", "One GIF frame draw", false},
-    };
-    std::printf("%-66s %14s %16s\n", "Benchmark", "CPU time", "Ratio to copy");
-    for (const Row& row : rows) {
-      if (!Seconds.count(row.Name)) continue;
-      const double s = Seconds[row.Name];
-      if (s < 0) {
-        std::printf("%-66s %14s\n", row.Label, "failed");
+    double copy = 0;
+    for (const TResult& r : Results)
+      if (r.Function == "BM_PlainCopy") copy = r.Seconds;
+    std::printf("%-72s %12s %14s\n", "Benchmark", "CPU time", "Ratio to copy");
+    for (const TResult& r : Results) {
+      const TLabel label = LabelOf(r.Function);
+      std::string name = label.Text;
+      if (!r.Args.empty()) name += " (" + r.Args + ")";
+      if (r.Seconds < 0) {
+        std::printf("%-72s %12s\n", name.c_str(), "failed");
         continue;
       }
       char time[32];
-      if (s >= 1e-3)
-        std::snprintf(time, sizeof time, "%.3f ms", s * 1e3);
+      if (r.Seconds >= 1e-3)
+        std::snprintf(time, sizeof time, "%.3f ms", r.Seconds * 1e3);
       else
-        std::snprintf(time, sizeof time, "%.3f us", s * 1e6);
-      if (copy > 0)
-        std::printf("%-66s %14s %16.2f\n", row.Label, time, s / copy);
+        std::snprintf(time, sizeof time, "%.3f us", r.Seconds * 1e6);
+      if (label.Ratio && copy > 0)
+        std::printf("%-72s %12s %14.2f\n", name.c_str(), time, r.Seconds / copy);
       else
-        std::printf("%-66s %14s %16s\n", row.Label, time, "-");
+        std::printf("%-72s %12s %14s\n", name.c_str(), time, "");
     }
     std::fflush(stdout);
   }
 
  private:
-  std::map<std::string, double> Seconds;
-  std::vector<std::string> Order;
+  struct TResult {
+    std::string Function, Args;
+    double Seconds;
+  };
+  struct TLabel {
+    std::string Text;
+    bool Ratio;
+  };
+  static TLabel LabelOf(const std::string& function) {
+    static const std::map<std::string, TLabel> labels = {
+        {"BM_PlainCopy", {"Plain copy of one 1920x1080 frame", true}},
+        {"BM_RenderNoWater", {"RenderFrame 1920x1080 (a) no water", true}},
+        {"BM_RenderWater", {"RenderFrame 1920x1080 (b) lower half water, reflection, type 3", true}},
+        {"BM_RenderFull", {"RenderFrame 1920x1080 (c) = (b) + 5 sprites, 1000 flakes, clock", true}},
+        {"BM_UnpackAndLoad10MB", {"Unpack and load of a 10 MB scene", false}},
+        {"BM_ObjectTick", {"One object Tick", false}},
+        {"BM_GifFrameDraw", {"One GIF frame draw", false}},
+    };
+    const auto it = labels.find(function);
+    return it != labels.end() ? it->second : TLabel{function, false};
+  }
+  std::vector<TResult> Results;
 };
 
 }  // namespace
