@@ -211,13 +211,21 @@ BENCHMARK(BM_UnpackAndLoad10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 class TTableReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context&) override { return true; }
+  // Repetitions arrive one by one; only their iterations count, not their summaries.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
       // CPU time: on a machine shared with other work the wall clock mostly measures the others.
       const double seconds =
           r.error_occurred ? -1 : r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      Results.push_back({r.run_name.function_name, r.run_name.args, seconds});
+      // With repetitions the fastest run stands: other work on the machine only ever adds time.
+      bool seen = false;
+      for (TResult& known : Results) {
+        if (known.Function != r.run_name.function_name || known.Args != r.run_name.args) continue;
+        if (seconds >= 0 && (known.Seconds < 0 || seconds < known.Seconds)) known.Seconds = seconds;
+        seen = true;
+      }
+      if (!seen) Results.push_back({r.run_name.function_name, r.run_name.args, seconds});
     }
   }
   void Finalize() override {
