@@ -225,6 +225,17 @@ void TAnimEngine::RenderFrame() {
     w.RippleReady = false;
   }
 
+  // With overlays the Composite starts as a copy of the WaveLayer. Rows are copied as soon as no
+  // later row can write into them any more (rows of wave types 0 and 1 write up to Jitter - 1
+  // rows above themselves), while they are still in the cache.
+  const bool overlay = HasOverlay() && !WaveLayer.Bits.empty() && Composite.Bits.size() == WaveLayer.Bits.size();
+  int32_t lag = 0;
+  for (int k = 0; k < kWaveCount; ++k)
+    if (State[k].Active && Waves[k]->WaveType < 2) lag = std::max(lag, Waves[k]->Jitter);
+  auto copyRow = [&](int32_t row) {
+    std::memcpy(Composite.Row(row), WaveLayer.Row(row), size_t(Width) * sizeof(TColor32));
+  };
+
   const double h = Height;
   for (int32_t r = 0; r < Height; ++r) {
     for (int k = 0; k < kWaveCount; ++k) {
@@ -240,7 +251,10 @@ void TAnimEngine::RenderFrame() {
       w.S = RoundFast(CosDeg(double(t % 360)) * w.A);
     }
     if (RowFirstRun[r] < RowFirstRun[size_t(r) + 1]) DisplaceRow(r);
+    if (overlay && r >= lag) copyRow(r - lag);
   }
+  if (overlay)
+    for (int32_t row = std::max(0, Height - lag); row < Height; ++row) copyRow(row);
 
   for (int k = 0; k < kWaveCount; ++k) {
     const TWaveParam& p = *Waves[k];
@@ -252,9 +266,6 @@ void TAnimEngine::RenderFrame() {
     Phase[k] = int32_t(backwards ? uint32_t(Phase[k]) - step : uint32_t(Phase[k]) + step);
   }
 
-  if (HasOverlay() && !WaveLayer.Bits.empty() && Composite.Bits.size() == WaveLayer.Bits.size()) {
-    std::memcpy(Composite.Bits.data(), WaveLayer.Bits.data(), WaveLayer.Bits.size() * sizeof(TColor32));
-  }
   DrawObjects();
   if (WeatherOn) DrawWeather(elapsed);
   if (ShowClock) DrawClock();

@@ -103,6 +103,8 @@ TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
     w.Reflection = c.Reflection && k == 0;
   }
   TAnimEngine engine;
+  engine.ShowClock = true;  // the Composite is in use, with no clock drawn in a corner beyond 0..3
+  engine.Clock->Corner = 4;
   engine.SetProject(scene.get());
   engine.Start();
   const TBitmap32& source = engine.ReflectionPicture.Empty() ? scene->Background : engine.ReflectionPicture;
@@ -114,6 +116,7 @@ TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
     ReferenceWater(engine, *scene, source, expected);
     engine.RenderFrame();
     ASSERT_EQ(engine.WaveLayer.Bits, expected.Bits) << c.Name << " frame " << frame;
+    ASSERT_EQ(engine.Composite.Bits, expected.Bits) << c.Name << " frame " << frame;
   }
 }
 
