@@ -106,7 +106,7 @@ class TAnimEngine {
     int32_t Cycle = 0;                // |Cycle|
     // rows x Cycle: the source row r + round(CosTable[m mod 360] x A of the row), clamped.
     std::vector<int32_t> SourceRow;
-    std::vector<int64_t> NMin, NMax;  // per row: range of the rounded positions
+    std::vector<int64_t> NMin, NMax;  // per row: range of the cached rounded positions
   };
   void BuildRippleCache();
   bool RippleCacheCurrent() const;
@@ -127,7 +127,7 @@ class TAnimEngine {
   std::array<std::vector<int32_t>, kWaveCount> ColumnTop, ColumnBottom;
   const TColor32* SourceBits = nullptr;  // the picture the waves read: Background or reflection
   std::vector<TRun> Runs;               // runs of one region along each row
-  std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: runs of row r are [r, r + 1)
+  std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: row r has Runs[RowFirstRun[r] .. RowFirstRun[r + 1])
 
   TProject* Project = nullptr;
   TBitmap32* Background = nullptr;
