@@ -105,16 +105,7 @@ void TGifObject::LoadPicture(const std::string& path) {
 }
 
 void TGifObject::Prepare() {
-  const std::string path = ResolveFileName();
-  if (path.empty()) {
-    Picture.SetSize(0, 0);
-    MirrorPicture.SetSize(0, 0);
-    PicWidth = PicHeight = 0;
-    Publish();
-    return;
-  }
-  LoadPicture(path);
-  Picture.MasterAlpha = MirrorPicture.MasterAlpha = OpacityAlpha();
+  if (!LoadPictureForPrepare()) return;
   TAnimObject::Prepare();
   if (Gif && !Gif->Frames.empty() && Picture.Width == Gif->Width && Picture.Height == Gif->Height)
     DrawGifFrame(*Gif, 0, Picture);

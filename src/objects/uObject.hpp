@@ -187,6 +187,10 @@ class TAnimImgObject : public TAnimObject {
   // FileName if it exists, else the shared images folder's file of the same name; empty if
   // neither exists.
   std::string ResolveFileName();
+  // First steps of both Prepares: finds the file and loads it with the object's opacity.
+  // Without a file the object is left with no picture and false is returned.
+  bool LoadPictureForPrepare();
+  virtual void LoadPicture(const std::string& path) = 0;
   // Reads "Filename", "Transparent", "TransparentType" (default given), "TransparentColor".
   void ReadPictureKeys(const std::string& section, uint8_t defaultTransparentType);
   void WritePictureKeys(const std::string& section, const char* objType);
@@ -206,7 +210,7 @@ class TImgObject : public TAnimImgObject {
   void LoadFromText(const std::string& text) override;
   void Draw(TBitmap32& target, const TObjectView& v) override;
 
-  void LoadPicture(const std::string& path);
+  void LoadPicture(const std::string& path) override;
   // F blended over B with alpha A (low 8 bits), or B unchanged for the key colour.
   TColor32 CombinePixel(TColor32 F, TColor32 B, uint32_t A) const;
   // Alpha of picture pixel (u, v) of the picture being drawn at master alpha `master`.
@@ -235,7 +239,7 @@ class TGifObject : public TAnimImgObject {
   void Draw(TBitmap32& target, const TObjectView& v) override;
   void AdvanceTiming(uint32_t now) override;
 
-  void LoadPicture(const std::string& path);
+  void LoadPicture(const std::string& path) override;
   void StopPainting();
   TColor32 CombinePixel(TColor32 F, TColor32 B, uint32_t A) const;
   // Playback speed in percent from AnimSpeed, limited to 0..1000.

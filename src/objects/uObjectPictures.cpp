@@ -133,17 +133,22 @@ void TImgObject::LoadPicture(const std::string& path) {
   PicHeight = Picture.Height;
 }
 
-void TImgObject::Prepare() {
+bool TAnimImgObject::LoadPictureForPrepare() {
   const std::string path = ResolveFileName();
   if (path.empty()) {
     Picture.SetSize(0, 0);
     MirrorPicture.SetSize(0, 0);
     PicWidth = PicHeight = 0;
     Publish();
-    return;
+    return false;
   }
   LoadPicture(path);
   Picture.MasterAlpha = MirrorPicture.MasterAlpha = OpacityAlpha();
+  return true;
+}
+
+void TImgObject::Prepare() {
+  if (!LoadPictureForPrepare()) return;
   Picture.Resampler = MirrorPicture.Resampler = TResampler::Draft;
   TAnimObject::Prepare();
 }
