@@ -14,7 +14,7 @@
 
 #include "platform/IniStore.hpp"
 #include "platform/TBitmap32.hpp"
-#include "scene/uCommonConst.hpp"
+#include "platform/TRect.hpp"
 
 namespace lumi {
 

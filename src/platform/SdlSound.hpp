@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "saver/ISoundBackend.hpp"
+#include "platform/ISoundBackend.hpp"
 
 namespace lumi {
 

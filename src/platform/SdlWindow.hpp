@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/IWindowHost.hpp"
+#include "platform/IWindowHost.hpp"
 
 namespace lumi {
 

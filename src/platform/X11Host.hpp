@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "saver/IWindowHost.hpp"
+#include "platform/IWindowHost.hpp"
 
 namespace lumi {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/ISoundBackend.hpp"
+#include "platform/ISoundBackend.hpp"
 
 namespace lumi {
 

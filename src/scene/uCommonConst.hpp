@@ -4,15 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace lumi {
+#include "platform/TRect.hpp"
 
-// Left, Top, Right, Bottom; Right and Bottom exclusive.
-struct TRect {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int32_t Width() const { return Right - Left; }
-  int32_t Height() const { return Bottom - Top; }
-  bool operator==(const TRect&) const = default;
-};
+namespace lumi {
 
 // The 32-byte wave record; defaults are those a reader uses for records a file does not supply.
 class TWaveParam {

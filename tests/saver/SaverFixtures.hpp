@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/TBitmap32.hpp"
-#include "saver/ISoundBackend.hpp"
-#include "saver/IWindowHost.hpp"
+#include "platform/ISoundBackend.hpp"
+#include "platform/IWindowHost.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/uCommonConst.hpp"
 
