@@ -107,6 +107,11 @@ class TAnimEngine {
     // rows x Cycle: the source row r + round(CosTable[m mod 360] x A of the row), clamped.
     std::vector<int32_t> SourceRow;
     std::vector<int64_t> NMin, NMax;  // per row: range of the cached rounded positions
+    // rows x 4 Cycle: the source rows above as offsets into the source picture (row x Width), per
+    // row first for u = 0 .. 2 Cycle - 1 at SourceRow[u mod Cycle] (t >= 0), then at
+    // SourceRow[(Cycle - u mod Cycle) mod Cycle] (t < 0). Residue plus phase residue indexes it
+    // directly, with no wrap and no second lookup. Empty when too large; SourceRow is used then.
+    std::vector<int32_t> Offsets;
   };
   void BuildRippleCache();
   bool RippleCacheCurrent() const;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/WaveMath.hpp"
 #include "engine/uAnimEngine.hpp"
@@ -21,6 +22,8 @@ bool SameWave(const TWaveParam& a, const TWaveParam& b) {
 
 // Offset tables larger than this are not kept; such waves are computed per pixel.
 constexpr int64_t kMaxRippleOffsets = int64_t(1) << 22;
+// Source offset tables (four entries per row and residue) are kept up to this many entries.
+constexpr int64_t kMaxRippleSourceOffsets = int64_t(1) << 22;
 }  // namespace
 
 bool TAnimEngine::RippleCacheCurrent() const {
@@ -49,6 +52,7 @@ void TAnimEngine::BuildRippleCache() {
     cache.SourceRow.resize(size_t(rows) * size_t(cycle));
     cache.NMin.assign(size_t(rows), INT64_MAX);
     cache.NMax.assign(size_t(rows), INT64_MIN);
+    if (int64_t(rows) * cycle * 4 <= kMaxRippleSourceOffsets) cache.Offsets.resize(size_t(rows) * size_t(4 * cycle));
     // The rows' A and F exactly as a frame steps them.
     std::vector<double> rowA(static_cast<size_t>(rows)), rowF(static_cast<size_t>(rows));
     double maxF = 0;
@@ -75,6 +79,14 @@ void TAnimEngine::BuildRippleCache() {
         sourceRow[m] = int32_t(Clamp64(r + v, 0, Height - 1));
         lowest = std::min(lowest, sourceRow[m]);
         highest = std::max(highest, sourceRow[m]);
+      }
+      if (!cache.Offsets.empty()) {
+        int32_t* offsets = cache.Offsets.data() + size_t(i) * size_t(4 * cycle);
+        for (int64_t u = 0; u < 2 * cycle; ++u) {
+          const int64_t m = u % cycle;
+          offsets[u] = sourceRow[m] * Width;
+          offsets[2 * cycle + u] = sourceRow[m != 0 ? cycle - m : 0] * Width;
+        }
       }
       const double f = rowF[i], c = h - r / 2.0;
       const int16_t* regions = RegionRow(r);
@@ -131,45 +143,6 @@ bool TAnimEngine::DisplaceRippleRunFast(int32_t r, int k, int32_t from, int32_t 
   return true;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define LUMI_RIPPLE_AVX2 1
-namespace {
-bool CpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-// Eight pixels at a time, for as long as all eight can take their cached source row without a
-// region test; returns the first column not done. The same integer steps as the scalar loop, so
-// the pixels are the same.
-template <bool Negative>
-__attribute__((target("avx2"))) int32_t RippleGroupsAvx2(const uint16_t* residue, const int32_t* sourceRow,
-                                                         const TColor32* source, TColor32* out, int32_t x,
-                                                         int32_t to, int32_t width, int32_t cycle,
-                                                         int32_t phaseResidue) {
-  const __m256i phase = _mm256_set1_epi32(phaseResidue);
-  const __m256i cycleV = _mm256_set1_epi32(cycle), lastResidue = _mm256_set1_epi32(cycle - 1);
-  const __m256i widthV = _mm256_set1_epi32(width), lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i zero = _mm256_setzero_si256();
-  for (; x + 8 <= to; x += 8) {
-    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(residue + x));
-    if (_mm_movemask_epi8(e) & 0xAAAA) break;  // a pixel with its top bit set needs more
-    __m256i u = _mm256_add_epi32(_mm256_cvtepu16_epi32(e), phase);
-    u = _mm256_sub_epi32(u, _mm256_and_si256(_mm256_cmpgt_epi32(u, lastResidue), cycleV));
-    if (Negative) u = _mm256_andnot_si256(_mm256_cmpeq_epi32(u, zero), _mm256_sub_epi32(cycleV, u));
-    const __m256i row = _mm256_i32gather_epi32(sourceRow, u, 4);
-    const __m256i index =
-        _mm256_add_epi32(_mm256_mullo_epi32(row, widthV), _mm256_add_epi32(_mm256_set1_epi32(x), lanes));
-    const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), index, 4);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
-  }
-  return x;
-}
-}  // namespace
-#endif
-
-
 template <bool Negative, bool Sway>
 void TAnimEngine::RippleRun(int32_t r, int k, int32_t from, int32_t to, int32_t phaseResidue) {
   const TRippleCache& cache = Ripples[k];
@@ -196,20 +169,27 @@ void TAnimEngine::RippleRun(int32_t r, int k, int32_t from, int32_t to, int32_t 
     return int64_t(sourceRow[u]);
   };
 
-#ifdef LUMI_RIPPLE_AVX2
-  const bool groups = !Sway && CpuHasAvx2();
-#endif
+  // Offsets of the source rows by the residue of the pixel, phase included.
+  const int32_t* const offsets =
+      cache.Offsets.empty() ? nullptr
+                            : cache.Offsets.data() + size_t(r - RegionTop[k]) * size_t(4 * cycle) +
+                                  (Negative ? size_t(2 * cycle) : 0) + size_t(phaseResidue);
   for (int32_t x = from; x < to; ++x) {
-#ifdef LUMI_RIPPLE_AVX2
-    if (groups && (x - from) % 8 == 0) {
-      x = RippleGroupsAvx2<Negative>(residue, sourceRow, source, out, x, to, Width, cycle, phaseResidue);
+    if (!Sway && offsets) {
+      // Eight pixels at a time for as long as none of them needs more than its source row.
+      for (; x + 8 <= to; x += 8) {
+        uint64_t first, second;
+        std::memcpy(&first, residue + x, sizeof first);
+        std::memcpy(&second, residue + x + 4, sizeof second);
+        if ((first | second) & 0x8000800080008000u) break;
+        for (int32_t i = x; i < x + 8; ++i) out[i] = source[size_t(offsets[residue[i]]) + size_t(i)];
+      }
       if (x >= to) break;
     }
-#endif
     const uint32_t e = residue[x];
     int64_t src;
     if (e < kCheckRegion && !Sway) [[likely]] {
-      out[x] = source[size_t(sourceOf(e)) * width + size_t(x)];
+      out[x] = offsets ? source[size_t(offsets[e]) + size_t(x)] : source[size_t(sourceOf(e)) * width + size_t(x)];
       continue;
     }
     if (e != kExactPixel) [[likely]] {
