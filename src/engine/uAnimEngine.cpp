@@ -93,8 +93,10 @@ void TAnimEngine::Start() {
     }
   }
   SetWeather(WeatherOn);
+  CompositeCurrent = false;
   RenderFrame();
   CopyRect(WaveLayer, 0, 0, *Background, 0, 0, Width, Height);
+  CompositeCurrent = false;
 }
 
 namespace {
@@ -232,8 +234,12 @@ void TAnimEngine::RenderFrame() {
   int32_t lag = 0;
   for (int k = 0; k < kWaveCount; ++k)
     if (State[k].Active && Waves[k]->WaveType < 2) lag = std::max(lag, Waves[k]->Jitter);
+  // Rows the water may have written are copied whole; the others only where the overlays drew
+  // over them in the previous frame.
+  const bool copyAll = overlay && !CompositeCurrent;
   auto copyRow = [&](int32_t row) {
-    std::memcpy(Composite.Row(row), WaveLayer.Row(row), size_t(Width) * sizeof(TColor32));
+    if (copyAll || RowFirstRun[size_t(row)] < RowFirstRun[size_t(row) + 1])
+      std::memcpy(Composite.Row(row), WaveLayer.Row(row), size_t(Width) * sizeof(TColor32));
   };
 
   const double h = Height;
@@ -255,6 +261,14 @@ void TAnimEngine::RenderFrame() {
   }
   if (overlay)
     for (int32_t row = std::max(0, Height - lag); row < Height; ++row) copyRow(row);
+  if (overlay && !copyAll) {
+    for (const TDirtyRect& d : CompositeDirty)
+      for (int32_t row = d.Top; row < d.Bottom; ++row)
+        if (RowFirstRun[size_t(row)] == RowFirstRun[size_t(row) + 1])
+          std::memcpy(Composite.Row(row) + d.Left, WaveLayer.Row(row) + d.Left, size_t(d.Right - d.Left) * sizeof(TColor32));
+  }
+  CompositeDirty.clear();
+  CompositeCurrent = overlay;
 
   for (int k = 0; k < kWaveCount; ++k) {
     const TWaveParam& p = *Waves[k];
@@ -368,7 +382,9 @@ void TAnimEngine::DrawObjects() {
   for (auto& obj : Objects->Items) {
     obj->SyncPicture();
     const TObjectView v = obj->View();
-    if (v.Displayed) obj->Draw(Composite, v);
+    if (!v.Displayed) continue;
+    MarkDirty(v.Left, v.Top, v.Right, v.Bottom);  // objects draw inside their view only
+    obj->Draw(Composite, v);
   }
 }
 
@@ -399,6 +415,10 @@ void TAnimEngine::DrawWeather(int32_t elapsed) {
     Snow->FallSpeed = weather.FallSpeed;
     Snow->Opacity = weather.Opacity;
     Snow->Animate();
+    for (const TSnowFlake& f : Snow->Flakes) {
+      const int32_t x = Round(f.X), y = Round(f.Y);
+      MarkDirty(x - 1, y - 1, x + 3, y + 3);  // the largest flake pattern
+    }
   } else if (weather.Kind == 2 && Rain) {
     Rain->Elapsed = elapsed;
     Rain->Speed = Speed;
@@ -407,6 +427,7 @@ void TAnimEngine::DrawWeather(int32_t elapsed) {
     Rain->Opacity = weather.Opacity;
     Rain->Angle = 180 - weather.Angle;
     Rain->Animate();
+    CompositeCurrent = false;  // drops are long lines: the next frame copies everything
   }
 }
 
@@ -417,6 +438,16 @@ void TAnimEngine::DrawClock() {
   Clock->CaptureBackground(out, at->X, at->Y);
   const TBitmap32& face = Clock->Render();
   CopyRect(out, at->X, at->Y, face, 0, 0, Clock->ClockWidth, Clock->ClockHeight);
+  if (&out == &Composite)
+    MarkDirty(at->X, at->Y, int32_t(int64_t(at->X) + Clock->ClockWidth), int32_t(int64_t(at->Y) + Clock->ClockHeight));
+}
+
+void TAnimEngine::MarkDirty(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, Composite.Width);
+  bottom = std::min(bottom, Composite.Height);
+  if (left < right && top < bottom) CompositeDirty.push_back(TDirtyRect{left, top, right, bottom});
 }
 
 }  // namespace lumi

@@ -134,6 +134,16 @@ class TAnimEngine {
   std::vector<TRun> Runs;               // runs of one region along each row
   std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: row r has Runs[RowFirstRun[r] .. RowFirstRun[r + 1])
 
+  // The Composite equals the WaveLayer outside these rectangles, drawn over in the previous frame,
+  // and outside the rows the water wrote; only those parts need copying again. False after a
+  // frame without the Composite, a restart or an overlay whose extent is not tracked (rain).
+  struct TDirtyRect {
+    int32_t Left, Top, Right, Bottom;
+  };
+  std::vector<TDirtyRect> CompositeDirty;
+  bool CompositeCurrent = false;
+  void MarkDirty(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
   TProject* Project = nullptr;
   TBitmap32* Background = nullptr;
   const TBitmap32* WaveMap = nullptr;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "EngineFixture.hpp"
 #include "engine/uAnimEngine.hpp"
 #include "platform/ImageCodecs.hpp"
+#include "platform/Numeric.hpp"
 #include "platform/Random.hpp"
 #include "support/TempDir.hpp"
 
@@ -173,6 +177,56 @@ TEST(EngineObjectsTest, StartsObjectsAndDrawsThemWhileTheirWorkersRun) {
     EXPECT_EQ(engine.Composite.Width, 64);
   }
   scene.reset();  // the workers stop before the pictures go
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// The Composite is the water plus this frame's overlays only: flakes that moved on and a clock
+// that changed corners leave nothing behind, over water rows and still rows alike.
+TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
+  ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
+  SeedRandom(7);
+  auto scene = MakeScene(120, 80);
+  PaintRegion(*scene, 1, 50, 79);
+  scene->WaveParams[0].WaveType = 3;
+  scene->Weather = TWeatherParam{1, 300, 20, 0, 0, 9};
+  TAnimEngine engine;
+  engine.ShowClock = true;
+  engine.Clock->Corner = 0;
+  engine.SetProject(scene.get());
+  engine.Start();
+  engine.SetWeather(true);
+  for (int frame = 0; frame < 30; ++frame) {
+    if (frame == 12) engine.Clock->Corner = 3;
+    clock.Sim.Advance(frame % 5 == 0 ? 400 : 32);
+    engine.RenderFrame();
+    // Where this frame's flakes (at most 4 x 4 around their pixel) and clock may have drawn.
+    std::vector<bool> covered(size_t(120 * 80), false);
+    auto cover = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+      for (int32_t y = std::max(t, 0); y < std::min(b, 80); ++y)
+        for (int32_t x = std::max(l, 0); x < std::min(r, 120); ++x) covered[size_t(y * 120 + x)] = true;
+    };
+    for (const TSnowFlake& f : engine.Snow->Flakes) {
+      const int32_t x = Round(f.X), y = Round(f.Y);
+      cover(x - 1, y - 1, x + 3, y + 3);
+    }
+    const auto at = engine.Clock->GetPosition(120, 80);
+    ASSERT_TRUE(at);
+    cover(at->X, at->Y, at->X + engine.Clock->ClockWidth, at->Y + engine.Clock->ClockHeight);
+    int drawn = 0;
+    for (int32_t y = 0; y < 80; ++y)
+      for (int32_t x = 0; x < 120; ++x) {
+        if (covered[size_t(y * 120 + x)])
+          drawn += engine.Composite.Pixel(x, y) != engine.WaveLayer.Pixel(x, y);
+        else
+          ASSERT_EQ(engine.Composite.Pixel(x, y), engine.WaveLayer.Pixel(x, y)) << frame << ": " << x << "," << y;
+      }
+    EXPECT_GT(drawn, 100) << frame;
+  }
 }
 
 }  // namespace
