@@ -61,18 +61,41 @@ TColor32 TClock::FaceColour() const {
   return (TColor32(std::clamp(Alpha, 0, 255)) << 24) | (TColor32(Color) & 0x00FFFFFFu);
 }
 
+namespace {
+// DrawThickLine's two quadrilaterals, recorded.
+void RecordThickLine(int32_t width, int32_t height, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 colour,
+                     std::vector<TBlendOp>& ops) {
+  const double X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, W = 1;
+  const TFloatPoint sideways[4] = {{X1 - W, Y1}, {X1 + W, Y1}, {X2 + W, Y2}, {X2 - W, Y2}};
+  const TFloatPoint upDown[4] = {{X1, Y1 + W}, {X1, Y1 - W}, {X2, Y2 - W}, {X2, Y2 + W}};
+  RecordPolygonAA(width, height, sideways, 4, colour, ops);
+  RecordPolygonAA(width, height, upDown, 4, colour, ops);
+}
+}  // namespace
+
 void TClock::DrawFace() {
   const TColor32 face = FaceColour();
-  for (size_t i = 0; i < 60; ++i) {
-    const TClockPoint o = OuterPoints[i], n = InnerPoints[i];
-    if ((i + 1) % 5 == 0) {
-      DrawThickLine(Bitmap, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, Shadow(100), 1);
-      DrawThickLine(Bitmap, o.X, o.Y, n.X, n.Y, face, 1);
-    } else {
-      DrawSteppedLine(Bitmap, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, Shadow(100));
-      DrawSteppedLine(Bitmap, o.X, o.Y, n.X, n.Y, face);
+  if (FaceKey != face || FaceWidth != Bitmap.Width || FaceHeight != Bitmap.Height || FaceOuter != OuterPoints ||
+      FaceInner != InnerPoints) {
+    FaceBlends.clear();
+    const int32_t w = Bitmap.Width, h = Bitmap.Height;
+    for (size_t i = 0; i < 60; ++i) {
+      const TClockPoint o = OuterPoints[i], n = InnerPoints[i];
+      if ((i + 1) % 5 == 0) {
+        RecordThickLine(w, h, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, Shadow(100), FaceBlends);
+        RecordThickLine(w, h, o.X, o.Y, n.X, n.Y, face, FaceBlends);
+      } else {
+        RecordSteppedLine(w, h, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, Shadow(100), FaceBlends);
+        RecordSteppedLine(w, h, o.X, o.Y, n.X, n.Y, face, FaceBlends);
+      }
     }
+    FaceKey = face;
+    FaceWidth = w;
+    FaceHeight = h;
+    FaceOuter = OuterPoints;
+    FaceInner = InnerPoints;
   }
+  ReplayBlends(Bitmap, FaceBlends);
 }
 
 TClockHands TClock::HandTips(const TTimeOfDay& time) const {

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "platform/Drawing.hpp"
 #include "platform/TBitmap32.hpp"
 
 namespace lumi {
@@ -52,6 +54,12 @@ class TClock {
                             int32_t w);
 
   TColor32 FaceColour() const;
+  // The blends of the face for FaceSize, FaceKey and the tick points it was recorded with: the
+  // face is the same every frame, only the pixels under it change.
+  std::vector<TBlendOp> FaceBlends;
+  TColor32 FaceKey = 0;
+  int32_t FaceWidth = -1, FaceHeight = -1;
+  std::array<TClockPoint, 60> FaceOuter{}, FaceInner{};
   // The point at `degrees` (0 at twelve o'clock, clockwise) and `distance` from (cx, cy).
   static TClockPoint PointAt(int32_t cx, int32_t cy, double degrees, int32_t distance);
 };

@@ -97,35 +97,6 @@ void StretchBilinear(TBitmap32& dst, int32_t w, int32_t h, const TBitmap32& src)
   dst = std::move(out);
 }
 
-void DrawSteppedLine(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 c) {
-  const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
-  const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
-  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  const int64_t n = std::max(ax, ay);
-  int64_t x = x1, y = y1;
-  // Bresenham along the major axis; the error starts half a step in so that the minor axis
-  // changes at the midpoint and the line is symmetric.
-  int64_t err = (ax >= ay ? ax : ay) / 2;
-  for (int64_t i = 0; i < n; ++i) {
-    if (x >= 0 && y >= 0 && x < bmp.Width && y < bmp.Height) BlendPixel(bmp, int32_t(x), int32_t(y), c);
-    if (ax >= ay) {
-      x += sx;
-      err -= ay;
-      if (err < 0) {
-        y += sy;
-        err += ax;
-      }
-    } else {
-      y += sy;
-      err -= ax;
-      if (err < 0) {
-        x += sx;
-        err += ay;
-      }
-    }
-  }
-}
-
 namespace {
 // Sutherland-Hodgman step against one axis-parallel half-plane: keeps the side where
 // coordinate `axis` (0 = x, 1 = y) is >= v (keepAbove) or <= v. `out` has room for 2n points.
@@ -160,8 +131,12 @@ double PolygonArea(const TFloatPoint* p, size_t n) {
 }
 }  // namespace
 
-void FillPolygonAA(TBitmap32& bmp, const TFloatPoint* points, size_t count, TColor32 c) {
-  if (count < 3 || bmp.Empty()) return;
+namespace {
+// Calls plot(x, y, cover8) for every pixel of a w x h picture that the polygon covers, with the
+// covered part of the pixel in 1/255 (exact area, rounded).
+template <class Plot>
+void ForPolygonCells(int32_t width, int32_t height, const TFloatPoint* points, size_t count, Plot&& plot) {
+  if (count < 3 || width <= 0 || height <= 0) return;
   double minY = points[0].Y, maxY = points[0].Y;
   for (size_t i = 1; i < count; ++i) {
     minY = std::min(minY, points[i].Y);
@@ -175,8 +150,7 @@ void FillPolygonAA(TBitmap32& bmp, const TFloatPoint* points, size_t count, TCol
   TFloatPoint* const b = strip + 4 * count;
   TFloatPoint* const cell = b + 8 * count;
   const int32_t rowFrom = int32_t(std::max(0.0, std::floor(minY)));
-  const int32_t rowTo = int32_t(std::min(double(bmp.Height), std::ceil(maxY)));  // exclusive
-  const uint32_t alpha = AlphaOf(c);
+  const int32_t rowTo = int32_t(std::min(double(height), std::ceil(maxY)));  // exclusive
   for (int32_t py = rowFrom; py < rowTo; ++py) {
     // The part of the polygon inside this row of pixels, then each pixel of that part.
     const size_t na = ClipAxis(points, count, a, 1, py, true);
@@ -189,19 +163,86 @@ void FillPolygonAA(TBitmap32& bmp, const TFloatPoint* points, size_t count, TCol
     }
     if (!std::isfinite(minX) || !std::isfinite(maxX)) continue;
     const int32_t colFrom = int32_t(std::max(0.0, std::floor(minX)));
-    const int32_t colTo = int32_t(std::min(double(bmp.Width), std::ceil(maxX)));
-    TColor32* row = bmp.Row(py);
+    const int32_t colTo = int32_t(std::min(double(width), std::ceil(maxX)));
     for (int32_t px = colFrom; px < colTo; ++px) {
       const size_t nb = ClipAxis(strip, ns, b, 0, px, true);
       const size_t nc = ClipAxis(b, nb, cell, 0, px + 1.0, false);
       if (nc < 3) continue;
       const double cover = std::min(1.0, PolygonArea(cell, nc));
-      const uint32_t cover8 = uint32_t(cover * 255.0 + 0.5);
-      const uint32_t a8 = (alpha * cover8 + 127) / 255;
-      if (a8 == 0) continue;
-      row[px] = BlendColor(c, row[px], a8);
+      plot(px, py, uint32_t(cover * 255.0 + 0.5));
     }
   }
+}
+
+// Calls plot(x, y) for every pixel of the stepped line (x1, y1) -> (x2, y2), inside or not.
+template <class Plot>
+void ForSteppedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot&& plot) {
+  const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+  const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
+  const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const int64_t n = std::max(ax, ay);
+  int64_t x = x1, y = y1;
+  // Bresenham along the major axis; the error starts half a step in so that the minor axis
+  // changes at the midpoint and the line is symmetric.
+  int64_t err = (ax >= ay ? ax : ay) / 2;
+  for (int64_t i = 0; i < n; ++i) {
+    plot(x, y);
+    if (ax >= ay) {
+      x += sx;
+      err -= ay;
+      if (err < 0) {
+        y += sy;
+        err += ax;
+      }
+    } else {
+      y += sy;
+      err -= ax;
+      if (err < 0) {
+        x += sx;
+        err += ay;
+      }
+    }
+  }
+}
+}  // namespace
+
+void DrawSteppedLine(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 c) {
+  ForSteppedLine(x1, y1, x2, y2, [&](int64_t x, int64_t y) {
+    if (x >= 0 && y >= 0 && x < bmp.Width && y < bmp.Height) BlendPixel(bmp, int32_t(x), int32_t(y), c);
+  });
+}
+
+void FillPolygonAA(TBitmap32& bmp, const TFloatPoint* points, size_t count, TColor32 c) {
+  if (bmp.Empty()) return;
+  const uint32_t alpha = AlphaOf(c);
+  ForPolygonCells(bmp.Width, bmp.Height, points, count, [&](int32_t px, int32_t py, uint32_t cover8) {
+    const uint32_t a8 = (alpha * cover8 + 127) / 255;
+    if (a8 == 0) return;
+    TColor32& p = bmp.Row(py)[px];
+    p = BlendColor(c, p, a8);
+  });
+}
+
+void RecordPolygonAA(int32_t width, int32_t height, const TFloatPoint* points, size_t count, TColor32 c,
+                     std::vector<TBlendOp>& ops) {
+  const uint32_t alpha = AlphaOf(c);
+  ForPolygonCells(width, height, points, count, [&](int32_t px, int32_t py, uint32_t cover8) {
+    const uint32_t a8 = (alpha * cover8 + 127) / 255;
+    if (a8 != 0) ops.push_back(TBlendOp{uint32_t(py) * uint32_t(width) + uint32_t(px), c, a8});
+  });
+}
+
+void RecordSteppedLine(int32_t width, int32_t height, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 c,
+                       std::vector<TBlendOp>& ops) {
+  ForSteppedLine(x1, y1, x2, y2, [&](int64_t x, int64_t y) {
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      ops.push_back(TBlendOp{uint32_t(y) * uint32_t(width) + uint32_t(x), c, AlphaOf(c)});
+  });
+}
+
+void ReplayBlends(TBitmap32& bmp, const std::vector<TBlendOp>& ops) {
+  TColor32* const bits = bmp.Bits.data();
+  for (const TBlendOp& op : ops) bits[op.Index] = BlendColor(op.Colour, bits[op.Index], op.Alpha);
 }
 
 void DrawEllipse(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 pen, TColor32 brush) {

@@ -3,6 +3,7 @@
 // a plain ellipse. Every operation clips to the target picture.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/TBitmap32.hpp"
 
@@ -50,6 +51,21 @@ void DrawSteppedLine(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t
 // polygon covers (exact area, so edges are antialiased). A polygon without area draws nothing.
 void FillPolygonAA(TBitmap32& bmp, const TFloatPoint* points, size_t count, TColor32 c);
 
+// One blend of a recorded drawing: pixel Index (row x width + column) becomes
+// BlendColor(Colour, pixel, Alpha). Replaying the list does exactly what the drawing did.
+struct TBlendOp {
+  uint32_t Index;
+  TColor32 Colour;
+  uint32_t Alpha;
+};
+// The blends FillPolygonAA and DrawSteppedLine would make on a width x height picture, appended
+// to `ops` in their order, for drawings repeated over changing pixels.
+void RecordPolygonAA(int32_t width, int32_t height, const TFloatPoint* points, size_t count, TColor32 c,
+                     std::vector<TBlendOp>& ops);
+void RecordSteppedLine(int32_t width, int32_t height, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 c,
+                       std::vector<TBlendOp>& ops);
+// Applies recorded blends to a picture of the size they were recorded for.
+void ReplayBlends(TBitmap32& bmp, const std::vector<TBlendOp>& ops);
 // The ellipse inscribed in the box (x1, y1)..(x2, y2) (right and bottom exclusive), drawn opaque:
 // a one-pixel outline in `pen`, the inside in `brush`.
 void DrawEllipse(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 pen, TColor32 brush);

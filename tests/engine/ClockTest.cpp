@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.hpp"
+#include "platform/Drawing.hpp"
 
 namespace lumi {
 namespace {
@@ -100,6 +101,41 @@ TEST(ClockTest, ThickLineGetsItsWidthFromTheShapeWithArea) {
   // The two shapes overlap along the middle, where the colour is blended twice.
   EXPECT_GT(slant.Pixel(8, 8) & 0xFF, 0x80u);
   EXPECT_EQ(slant.Pixel(16, 2), 0xFF000000u);
+}
+
+// The face is drawn from recorded blends; it must be the marks drawn one by one, over any
+// background, after a change of colour or size as well.
+TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
+  TClock clock;
+  auto expectFace = [&](uint32_t seed) {
+    TBitmap32 background(clock.ClockWidth, clock.ClockHeight);
+    for (TColor32& p : background.Bits) p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8);
+    TBitmap32 expected;
+    expected.Assign(background);
+    const TColor32 face = clock.FaceColour(), shadow = 0x64000000u;
+    for (size_t i = 0; i < 60; ++i) {
+      const TClockPoint o = clock.OuterPoints[i], n = clock.InnerPoints[i];
+      if ((i + 1) % 5 == 0) {
+        TClock::DrawThickLine(expected, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, shadow, 1);
+        TClock::DrawThickLine(expected, o.X, o.Y, n.X, n.Y, face, 1);
+      } else {
+        DrawSteppedLine(expected, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, shadow);
+        DrawSteppedLine(expected, o.X, o.Y, n.X, n.Y, face);
+      }
+    }
+    clock.Bitmap.Assign(background);
+    clock.DrawFace();
+    EXPECT_EQ(clock.Bitmap.Bits, expected.Bits) << seed;
+    EXPECT_NE(clock.Bitmap.Bits, background.Bits);
+  };
+  clock.Color = 0xFFE0C0;
+  clock.Alpha = 180;
+  expectFace(1);
+  expectFace(2);
+  clock.Alpha = 90;
+  expectFace(3);
+  clock.SetSize(150, 150);
+  expectFace(4);
 }
 
 }  // namespace
