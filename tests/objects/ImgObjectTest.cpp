@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "objects/ObjectDraw.hpp"
 #include "objects/ObjectTestSupport.hpp"
 #include "platform/FileUtil.hpp"
 #include "platform/ImageCodecs.hpp"
@@ -216,3 +217,26 @@ TEST(ImgObjectColor, WindowsColourValues) {
 
 }  // namespace
 }  // namespace lumi::test
+
+namespace lumi {
+namespace {
+
+// The blend of object pixels against the rule it implements, for every pair of channel values
+// and every alpha, each channel with its own values.
+TEST(ImgObjectBlend, EveryChannelIsTheWeightedMeanRoundedDown) {
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t f = 0; f < 256; ++f)
+      for (uint32_t b = 0; b < 256; ++b) {
+        const TColor32 F = 0x12000000u | (f << 16) | (((f * 7) & 0xFF) << 8) | (255 - f);
+        const TColor32 B = 0x34000000u | (((b * 3) & 0xFF) << 16) | (b << 8) | (b ^ 0x5A);
+        auto mean = [&](int shift) {
+          const uint32_t x = (F >> shift) & 0xFF, y = (B >> shift) & 0xFF;
+          return ((x * a + y * (255 - a)) / 255) << shift;
+        };
+        const TColor32 expected = (a << 24) | mean(16) | mean(8) | mean(0);
+        ASSERT_EQ(BlendOver(F, B, a), expected) << a << " " << f << " " << b;
+      }
+}
+
+}  // namespace
+}  // namespace lumi
