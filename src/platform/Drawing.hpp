@@ -17,10 +17,13 @@ struct TFloatPoint {
 // (F * a + B * (255 - a)) div 255, so a = 255 gives F's colour and a = 0 leaves B.
 inline TColor32 BlendColor(TColor32 f, TColor32 b, uint32_t a) {
   const uint32_t na = 255 - a;
-  const uint32_t r = (((f >> 16) & 0xFF) * a + ((b >> 16) & 0xFF) * na) / 255;
-  const uint32_t g = (((f >> 8) & 0xFF) * a + ((b >> 8) & 0xFF) * na) / 255;
-  const uint32_t bl = ((f & 0xFF) * a + (b & 0xFF) * na) / 255;
-  return (b & 0xFF000000u) | (r << 16) | (g << 8) | bl;
+  // Red and blue side by side in 16-bit fields, green alone. No field sum exceeds 255 * 255, and
+  // for every such v, v div 255 = (v + 1 + v div 256) div 256, so the fields never carry.
+  const uint32_t rb = (f & 0xFF00FFu) * a + (b & 0xFF00FFu) * na;
+  const uint32_t g = ((f >> 8) & 0xFF) * a + ((b >> 8) & 0xFF) * na;
+  const uint32_t rbq = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  const uint32_t gq = (g + 1 + (g >> 8)) >> 8;
+  return (b & 0xFF000000u) | rbq | (gq << 8);
 }
 
 // Blends `c` over pixel (x, y) with c's own alpha; pixels outside the picture are skipped.

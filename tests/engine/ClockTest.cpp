@@ -138,5 +138,21 @@ TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
   expectFace(4);
 }
 
+// The blend under the face, hands and flakes against its rule, for every pair of channel values
+// and every alpha; the picture's own alpha byte stays.
+TEST(ClockTest, BlendIsTheWeightedMeanRoundedDown) {
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t f = 0; f < 256; ++f)
+      for (uint32_t b = 0; b < 256; ++b) {
+        const TColor32 F = 0x12000000u | (f << 16) | (((f * 7) & 0xFF) << 8) | (255 - f);
+        const TColor32 B = 0x34000000u | (((b * 3) & 0xFF) << 16) | (b << 8) | (b ^ 0x5A);
+        auto mean = [&](int shift) {
+          const uint32_t x = (F >> shift) & 0xFF, y = (B >> shift) & 0xFF;
+          return ((x * a + y * (255 - a)) / 255) << shift;
+        };
+        ASSERT_EQ(BlendColor(F, B, a), 0x34000000u | mean(16) | mean(8) | mean(0)) << a << " " << f << " " << b;
+      }
+}
+
 }  // namespace
 }  // namespace lumi
