@@ -75,10 +75,19 @@ void TSnow::DrawFlake(int32_t x, int32_t y, int32_t size) {
     n = std::size(kSize4);
   }
   const int32_t s = std::clamp(size, 2, 4);
+  TBitmap32& bmp = *Bitmap;
+  // Every pattern lies within one pixel left and above and two right and below of its pixel.
+  const bool inside = x >= 1 && y >= 1 && int64_t(x) + 2 < bmp.Width && int64_t(y) + 2 < bmp.Height;
   for (size_t i = 0; i < n; ++i) {
     const TFlakePixel& p = first[i];
     const int32_t alpha = std::clamp((p.Base - (4 - s) * 40) * Opacity / 10, 0, 255);
-    BlendPixel(*Bitmap, x + p.Dx, y + p.Dy, Color32(uint8_t(alpha), 255, 255, 255));
+    const TColor32 c = Color32(uint8_t(alpha), 255, 255, 255);
+    if (inside) {
+      TColor32& px = bmp.Row(y + p.Dy)[x + p.Dx];
+      px = BlendColor(c, px, uint32_t(alpha));
+    } else {
+      BlendPixel(bmp, x + p.Dx, y + p.Dy, c);
+    }
   }
 }
 
