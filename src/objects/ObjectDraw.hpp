@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "objects/uObject.hpp"
+#include "platform/Drawing.hpp"
 
 namespace lumi {
 
@@ -14,14 +15,7 @@ inline TColor32 BlendOver(TColor32 F, TColor32 B, uint32_t a) {
   // The two ends are exact shortcuts of the formula and by far the most common cases.
   if (a == 255) return F | 0xFF000000u;
   if (a == 0) return B & 0x00FFFFFFu;
-  const uint32_t na = 255 - a;
-  // Red and blue side by side in 16-bit fields, green alone. No field sum exceeds 255 * 255, and
-  // for every such v, v div 255 = (v + 1 + v div 256) div 256, so the fields never carry.
-  const uint32_t rb = (F & 0xFF00FFu) * a + (B & 0xFF00FFu) * na;
-  const uint32_t g = ((F >> 8) & 0xFF) * a + ((B >> 8) & 0xFF) * na;
-  const uint32_t rbq = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  const uint32_t gq = (g + 1 + (g >> 8)) >> 8;
-  return (a << 24) | rbq | (gq << 8);
+  return (a << 24) | (BlendColor(F, B, a) & 0x00FFFFFFu);
 }
 
 // Copies the pixels of `src` into `mirror` (resized only when the size differs) and flips it.
