@@ -16,15 +16,15 @@ bool Near(TColor32 c, int r, int g, int b) {
 
 TEST(PreviewPicture, BackgroundIsSqueezedIntoTheWholeHostWindow) {
   TempDir home, tmp;
-  TSceneSpec spec;
+  TSceneSpec sceneSpec;
   // 721 x 495: red left half, blue right half, a green bottom band.
-  spec.Background.SetSize(721, 495, Color32(255, 220, 0, 0));
+  sceneSpec.Background.SetSize(721, 495, Color32(255, 220, 0, 0));
   for (int y = 0; y < 495; ++y)
     for (int x = 0; x < 721; ++x)
-      if (y >= 400) spec.Background.Pixel(x, y) = Color32(255, 0, 200, 0);
-      else if (x >= 361) spec.Background.Pixel(x, y) = Color32(255, 0, 0, 220);
+      if (y >= 400) sceneSpec.Background.Pixel(x, y) = Color32(255, 0, 200, 0);
+      else if (x >= 361) sceneSpec.Background.Pixel(x, y) = Color32(255, 0, 0, 220);
   const std::string exe = home.File("Forest.scr");
-  WriteSceneFile(exe, SceneContainer(spec));
+  WriteSceneFile(exe, SceneContainer(sceneSpec));
 
   TBitmap32 out;
   ASSERT_TRUE(RenderPreviewPicture(exe, 152, 112, out, tmp.Path()));

@@ -76,9 +76,9 @@ class SoundEffectAudio : public ::testing::Test {
       ::setenv("TMPDIR", OldTmp.c_str(), 1);
   }
 
-  TfmStndAlneScr& Show(const TSceneSpec& spec, const std::string& settings = "") {
+  TfmStndAlneScr& Show(const TSceneSpec& sceneSpec, const std::string& settings = "") {
     const std::string exe = Home.File("Sound.scr");
-    WriteSceneFile(exe, SceneContainer(spec));
+    WriteSceneFile(exe, SceneContainer(sceneSpec));
     WriteFile(Home.File("Sound.ini"), "[Config]\r\n" + settings);
     Form = std::make_unique<TfmStndAlneScr>(exe, Window, *Sound, *Music);
     Window.Form = Form.get();
@@ -114,11 +114,11 @@ class SoundEffectAudio : public ::testing::Test {
 };
 
 TSceneSpec WithSounds(std::vector<TSoundRec> slots, std::vector<TContainerResource> media, int32_t volume = 100) {
-  TSceneSpec spec;
-  spec.Sounds = std::move(slots);
-  spec.Media = std::move(media);
-  spec.Header.SoundVolume = volume;
-  return spec;
+  TSceneSpec sceneSpec;
+  sceneSpec.Sounds = std::move(slots);
+  sceneSpec.Media = std::move(media);
+  sceneSpec.Header.SoundVolume = volume;
+  return sceneSpec;
 }
 
 constexpr int32_t kMs = 44;  // frames per millisecond, near enough
@@ -169,12 +169,12 @@ TEST_F(SoundEffectAudio, SoundVolume25PlaysThirtyDecibelsDown) {
 }
 
 TEST_F(SoundEffectAudio, MusicStartsAgainAfterItEnds) {
-  TSceneSpec spec;
-  spec.Header.Music = true;
-  spec.Header.MusicFile = "C:\\Media\\theme.wav";
-  spec.Header.MusicVolume = 50;
-  spec.Media = {{"music.wav", SquareWav(150 * kMs, 5000, 5000)}};
-  Show(spec);
+  TSceneSpec sceneSpec;
+  sceneSpec.Header.Music = true;
+  sceneSpec.Header.MusicFile = "C:\\Media\\theme.wav";
+  sceneSpec.Header.MusicVolume = 50;
+  sceneSpec.Media = {{"music.wav", SquareWav(150 * kMs, 5000, 5000)}};
+  Show(sceneSpec);
   Play(40);  // about 1.3 s: the 150 ms track many times over
   Form->DispatchNotifications();  // an end that came during the last frame's pause
   EXPECT_EQ(Mix_PlayingMusic(), 1);
@@ -191,11 +191,11 @@ TEST_F(SoundEffectAudio, MusicStartsAgainAfterItEnds) {
 
 TEST_F(SoundEffectAudio, NoAudioDeviceRunsTheSceneSilently) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  TSceneSpec spec = WithSounds({{"D:\\s\\surf.wav", 0, 0, 0}}, {{"sound0.wav", SquareWav(100 * kMs, 8000, 8000)}});
-  spec.Header.Music = true;
-  spec.Header.MusicFile = "theme.wav";
-  spec.Media.push_back({"music.wav", SquareWav(100 * kMs, 5000, 5000)});
-  auto& form = Show(spec);
+  TSceneSpec sceneSpec = WithSounds({{"D:\\s\\surf.wav", 0, 0, 0}}, {{"sound0.wav", SquareWav(100 * kMs, 8000, 8000)}});
+  sceneSpec.Header.Music = true;
+  sceneSpec.Header.MusicFile = "theme.wav";
+  sceneSpec.Media.push_back({"music.wav", SquareWav(100 * kMs, 5000, 5000)});
+  auto& form = Show(sceneSpec);
   EXPECT_TRUE(form.SceneRunning());
   EXPECT_EQ(form.SoundEffect->GetMode(), TSoundEffect::kFallBack);
   EXPECT_FALSE(Device->IsOpen());

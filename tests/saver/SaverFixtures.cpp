@@ -11,17 +11,17 @@
 
 namespace lumi::test {
 
-std::vector<uint8_t> SceneContainer(const TSceneSpec& spec) {
+std::vector<uint8_t> SceneContainer(const TSceneSpec& sceneSpec) {
   TProjectData data;
-  data.Title = spec.Title;
-  data.RegionMap = EmptyRunMap(spec.Background.Width, spec.Background.Height);
-  data.BackgroundJpeg = EncodeJpeg(spec.Background, 95);
-  data.Weather = spec.Weather;
-  for (size_t i = 0; i < spec.Sounds.size() && i < data.Sounds.size(); ++i) data.Sounds[i] = spec.Sounds[i];
+  data.Title = sceneSpec.Title;
+  data.RegionMap = EmptyRunMap(sceneSpec.Background.Width, sceneSpec.Background.Height);
+  data.BackgroundJpeg = EncodeJpeg(sceneSpec.Background, 95);
+  data.Weather = sceneSpec.Weather;
+  for (size_t i = 0; i < sceneSpec.Sounds.size() && i < data.Sounds.size(); ++i) data.Sounds[i] = sceneSpec.Sounds[i];
   std::vector<TContainerResource> resources;
   resources.push_back({"ZRTemp.zrp", WriteProjectFile(data)});
-  for (const auto& m : spec.Media) resources.push_back(m);
-  return WriteSceneContainer(resources, spec.Header);
+  for (const auto& m : sceneSpec.Media) resources.push_back(m);
+  return WriteSceneContainer(resources, sceneSpec.Header);
 }
 
 void WriteSceneFile(const std::string& path, const std::vector<uint8_t>& container, const std::vector<uint8_t>& image) {

@@ -24,8 +24,8 @@ struct TSceneSpec {
   TWeatherParam Weather;
 };
 
-// The project file of `spec` followed by its media, behind the header resource.
-std::vector<uint8_t> SceneContainer(const TSceneSpec& spec);
+// The project file of `sceneSpec` followed by its media, behind the header resource.
+std::vector<uint8_t> SceneContainer(const TSceneSpec& sceneSpec);
 // Writes `image` followed by `container` to `path` (a stand-in for a packed player).
 void WriteSceneFile(const std::string& path, const std::vector<uint8_t>& container,
                     const std::vector<uint8_t>& image = {'\x7f', 'E', 'L', 'F', 0, 1, 2, 3});

@@ -57,9 +57,9 @@ class StndAlneScr : public ::testing::Test {
       ::unsetenv("TMPDIR");
   }
 
-  std::string Exe(const std::string& name, const TSceneSpec& spec) {
+  std::string Exe(const std::string& name, const TSceneSpec& sceneSpec) {
     const std::string path = Home.File(name);
-    WriteSceneFile(path, SceneContainer(spec));
+    WriteSceneFile(path, SceneContainer(sceneSpec));
     return path;
   }
   void Settings(const std::string& iniName, const std::string& configLines) {
@@ -133,8 +133,8 @@ TEST_F(StndAlneScr, KeysAndClicksCloseTheScreensaverOnly) {
 // --- start, frames, close ------------------------------------------------------------------------
 
 TEST_F(StndAlneScr, ShowsTheSceneFullScreenAndCentresAnUnstretchedPicture) {
-  TSceneSpec spec;
-  const std::string exe = Exe("Harbour.scr", spec);
+  TSceneSpec sceneSpec;
+  const std::string exe = Exe("Harbour.scr", sceneSpec);
   Settings("Harbour.ini", "Stretch=0\r\n");
   auto& form = Show(exe);
 
@@ -153,7 +153,7 @@ TEST_F(StndAlneScr, ShowsTheSceneFullScreenAndCentresAnUnstretchedPicture) {
   EXPECT_EQ(Window.LastY, (768 - 48) / 2);
   ASSERT_EQ(Window.LastFrame.Width, 64);
   ASSERT_EQ(Window.LastFrame.Height, 48);
-  EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(32, 24), spec.Background.Pixel(32, 24)));
+  EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(32, 24), sceneSpec.Background.Pixel(32, 24)));
   CloseAndDestroy();
 }
 
@@ -200,13 +200,13 @@ TEST_F(StndAlneScr, FramesArePacedToThirtyTwoMilliseconds) {
 }
 
 TEST_F(StndAlneScr, CloseRemovesEveryExtractedFileAndTheFolder) {
-  TSceneSpec spec;
-  spec.Sounds = {{"D:\\snd\\surf.wav", 0, 0, 0}, {"D:\\snd\\gull.wav", 2, 3, 0}};
-  spec.Media = {{"sound0.wav", SquareWav(100, 1000, 1000)}, {"sound1.wav", SquareWav(100, 1000, 1000)}};
-  spec.Header.Music = true;
-  spec.Header.MusicFile = "C:\\m\\theme.ogg";
-  spec.Media.push_back({"music.ogg", {1, 2, 3}});
-  auto& form = Show(Exe("Clean.scr", spec));
+  TSceneSpec sceneSpec;
+  sceneSpec.Sounds = {{"D:\\snd\\surf.wav", 0, 0, 0}, {"D:\\snd\\gull.wav", 2, 3, 0}};
+  sceneSpec.Media = {{"sound0.wav", SquareWav(100, 1000, 1000)}, {"sound1.wav", SquareWav(100, 1000, 1000)}};
+  sceneSpec.Header.Music = true;
+  sceneSpec.Header.MusicFile = "C:\\m\\theme.ogg";
+  sceneSpec.Media.push_back({"music.ogg", {1, 2, 3}});
+  auto& form = Show(Exe("Clean.scr", sceneSpec));
   const std::string folder = form.SceneFolder;
   EXPECT_EQ(FolderEntries(folder),
             (std::vector<std::string>{"ZRHeader.dat", "ZRTemp.zrp", "music.ogg", "sound0.wav", "sound1.wav"}));
@@ -279,8 +279,8 @@ TEST_F(StndAlneScr, SceneFolderThatCannotBeCreatedFailsTheStart) {
 }
 
 TEST_F(StndAlneScr, StandAlonePlayerIsASceneSizedWindowScaledEveryFrame) {
-  TSceneSpec spec;
-  const std::string exe = Exe("Harbour.exe", spec);
+  TSceneSpec sceneSpec;
+  const std::string exe = Exe("Harbour.exe", sceneSpec);
   Settings("Harbour.ini", "ShowClock=1\r\n");
   auto& form = Show(exe);
   ASSERT_TRUE(form.StandAlone);
@@ -298,7 +298,7 @@ TEST_F(StndAlneScr, StandAlonePlayerIsASceneSizedWindowScaledEveryFrame) {
   ASSERT_EQ(Window.LastFrame.Width, 200);
   ASSERT_EQ(Window.LastFrame.Height, 90);
   EXPECT_EQ(Window.LastX, 0);
-  EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(199, 89), spec.Background.Pixel(63, 47)));
+  EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(199, 89), sceneSpec.Background.Pixel(63, 47)));
   CloseAndDestroy();
 }
 
@@ -345,18 +345,18 @@ TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName)
 // --- sound effects and music -------------------------------------------------------------------
 
 TSceneSpec SoundScene() {
-  TSceneSpec spec;
-  spec.Sounds = {
+  TSceneSpec sceneSpec;
+  sceneSpec.Sounds = {
       {"D:\\snd\\surf.wav", 0, 0, 0},  // loops from the start
       {"D:\\snd\\gone.wav", 2, 0, 0},  // its file is not in the container
       {"D:\\snd\\tick.wav", 2, 0, 0},  // every frame
       {"D:\\snd\\bell.wav", 1, 5, 5},  // every five seconds
   };
-  spec.Media = {{"sound0.wav", SquareWav(100, 1000, 1000)},
+  sceneSpec.Media = {{"sound0.wav", SquareWav(100, 1000, 1000)},
                 {"sound2.wav", SquareWav(100, 1000, 1000)},
                 {"sound3.wav", SquareWav(100, 1000, 1000)}};
-  spec.Header.SoundVolume = 25;
-  return spec;
+  sceneSpec.Header.SoundVolume = 25;
+  return sceneSpec;
 }
 
 TEST_F(StndAlneScr, SoundSlotsStartByTheirPlayModes) {
@@ -425,12 +425,12 @@ TEST_F(StndAlneScr, CloseDuringASoundStartAbandonsTheFrame) {
 }
 
 TSceneSpec MusicScene(bool music) {
-  TSceneSpec spec;
-  spec.Header.Music = music;
-  spec.Header.MusicFile = "C:\\Media\\theme.ogg";
-  spec.Header.MusicVolume = 25;
-  spec.Media = {{"music.ogg", {'O', 'g', 'g', 'S'}}};
-  return spec;
+  TSceneSpec sceneSpec;
+  sceneSpec.Header.Music = music;
+  sceneSpec.Header.MusicFile = "C:\\Media\\theme.ogg";
+  sceneSpec.Header.MusicVolume = 25;
+  sceneSpec.Media = {{"music.ogg", {'O', 'g', 'g', 'S'}}};
+  return sceneSpec;
 }
 
 TEST_F(StndAlneScr, MusicPlaysAndStartsAgainWhenItEnds) {

@@ -47,15 +47,15 @@ class PlayerWindow : public ::testing::Test {
     if (D) XCloseDisplay(D);
   }
 
-  std::string Packed(const std::string& name, const TSceneSpec& spec = DefaultSpec()) {
+  std::string Packed(const std::string& name, const TSceneSpec& sceneSpec = DefaultSpec()) {
     const std::string path = Home.File(name);
-    WritePackedPlayer(path, SceneContainer(spec));
+    WritePackedPlayer(path, SceneContainer(sceneSpec));
     return path;
   }
   static TSceneSpec DefaultSpec() {
-    TSceneSpec spec;
-    spec.Background.SetSize(320, 200, kSceneColour);
-    return spec;
+    TSceneSpec sceneSpec;
+    sceneSpec.Background.SetSize(320, 200, kSceneColour);
+    return sceneSpec;
   }
   std::unique_ptr<TChild> Start(const std::vector<std::string>& argv, std::vector<std::string> env = {}) {
     env.push_back("TMPDIR=" + Runtime.Path());
@@ -203,11 +203,11 @@ TEST_F(PlayerWindow, StandAlonePlayerIgnoresInputAndClosesFromItsWindow) {
 }
 
 TEST_F(PlayerWindow, PreviewSqueezesTheBackgroundIntoAForeignWindow) {
-  TSceneSpec spec;
-  spec.Background.SetSize(721, 495, Color32(255, 220, 0, 0));
+  TSceneSpec sceneSpec;
+  sceneSpec.Background.SetSize(721, 495, Color32(255, 220, 0, 0));
   for (int y = 0; y < 495; ++y)
-    for (int x = 361; x < 721; ++x) spec.Background.Pixel(x, y) = Color32(255, 0, 0, 220);
-  const std::string exe = Packed("Lake.scr", spec);
+    for (int x = 361; x < 721; ++x) sceneSpec.Background.Pixel(x, y) = Color32(255, 0, 0, 220);
+  const std::string exe = Packed("Lake.scr", sceneSpec);
   // The host shows its window only after starting the preview: the preview waits for it.
   Window host = MakeHostWindow(152, 112, false);
   auto preview = Start({exe, "/P", std::to_string(host)});
