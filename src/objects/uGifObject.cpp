@@ -36,9 +36,7 @@ std::string TGifObject::SaveToText() {
   const std::string s = ObjectSectionName(Index);
   WritePictureKeys(s, "GIF");
   Ini.WriteInteger(s, "AnimSpeed", AnimSpeed);
-  Ini.WriteBool(s, "Transparent", Transparent);
-  Ini.WriteInteger(s, "TransparentType", TransparentType);
-  Ini.WriteInteger(s, "TransparentColor", TransparentColor);
+  WriteTransparencyKeys(s);
   Ini.WriteBool(s, "RefreshFrame", RefreshFrame);
   return Ini.Text();
 }

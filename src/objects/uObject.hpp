@@ -194,6 +194,8 @@ class TAnimImgObject : public TAnimObject {
   // Reads "Filename", "Transparent", "TransparentType" (default given), "TransparentColor".
   void ReadPictureKeys(const std::string& section, uint8_t defaultTransparentType);
   void WritePictureKeys(const std::string& section, const char* objType);
+  // Writes "Transparent", "TransparentType", "TransparentColor".
+  void WriteTransparencyKeys(const std::string& section);
 };
 
 class TImgObject : public TAnimImgObject {

@@ -59,6 +59,12 @@ void TAnimImgObject::WritePictureKeys(const std::string& s, const char* objType)
   Ini.WriteString(s, "Filename", FileName);
 }
 
+void TAnimImgObject::WriteTransparencyKeys(const std::string& s) {
+  Ini.WriteBool(s, "Transparent", Transparent);
+  Ini.WriteInteger(s, "TransparentType", TransparentType);
+  Ini.WriteInteger(s, "TransparentColor", TransparentColor);
+}
+
 // ---- TImgObject ---------------------------------------------------------------------------
 
 TImgObject::TImgObject() = default;
@@ -77,9 +83,7 @@ std::string TImgObject::SaveToText() {
   TAnimObject::SaveToText();
   const std::string s = ObjectSectionName(Index);
   WritePictureKeys(s, "IMG");
-  Ini.WriteBool(s, "Transparent", Transparent);
-  Ini.WriteInteger(s, "TransparentType", TransparentType);
-  Ini.WriteInteger(s, "TransparentColor", TransparentColor);
+  WriteTransparencyKeys(s);
   return Ini.Text();
 }
 
