@@ -29,28 +29,9 @@ namespace {
 
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 
-// A private scratch folder for the benchmark's files, removed at exit.
-class TScratch {
- public:
-  TScratch() {
-    std::string pattern = UserTempDir() + "lumiscape-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
-    Folder = pattern + "/";
-  }
-  ~TScratch() {
-    for (const std::string& f : Files) DeleteFileIfExists(f);
-    RemoveEmptyDirectory(Folder);
-  }
-  std::string Add(const std::string& name) {
-    Files.push_back(Folder + name);
-    return Files.back();
-  }
-  std::string Folder;
-  std::vector<std::string> Files;
-};
-
-TScratch& Scratch() {
-  static TScratch scratch;
+// The benchmark's files, removed at exit.
+TTempFolder& Scratch() {
+  static TTempFolder scratch("lumiscape-bench");
   return scratch;
 }
 

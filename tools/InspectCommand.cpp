@@ -298,13 +298,10 @@ int RunInspect(const std::vector<std::string>& args) {
     j.Key("project");
     if (info.Count >= 2 && info.ResourceSizes.size() >= 2) {
       // The loader reads files: resource 1 goes into a fresh private folder for the moment.
-      std::string dir = UserTempDir() + "lumiscape-inspect-XXXXXX";
-      if (!::mkdtemp(dir.data())) throw std::runtime_error("cannot create a temporary folder in " + UserTempDir());
-      const std::string tmp = dir + "/project.zrp";
+      TTempFolder dir("lumiscape-inspect");
+      const std::string tmp = dir.Add("project.zrp");
       ExtractResourceTo(file, 1, tmp);
       LoadAndWriteProject(j, tmp);
-      DeleteFileIfExists(tmp);
-      RemoveEmptyDirectory(dir);
     } else {
       j.Null();
     }

@@ -117,25 +117,6 @@ bool IsProjectFile(const std::string& path) {
   return ok;
 }
 
-// A private folder for the unpacked scene; everything in it goes when the render ends, also on
-// failure.
-class TSceneFolder {
- public:
-  TSceneFolder() {
-    std::string pattern = UserTempDir() + "lumiscape-render-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    Folder = pattern + "/";
-  }
-  ~TSceneFolder() {
-    for (const std::string& p : Files) DeleteFileIfExists(p);
-    RemoveEmptyDirectory(Folder);
-  }
-  TSceneFolder(const TSceneFolder&) = delete;
-  TSceneFolder& operator=(const TSceneFolder&) = delete;
-  std::string Folder;
-  std::vector<std::string> Files;
-};
-
 struct TClockInstall {
   explicit TClockInstall(IClock* c) { SetClock(c); }
   ~TClockInstall() { SetClock(nullptr); }
@@ -162,7 +143,7 @@ int RunRender(const std::vector<std::string>& args) {
   TClockInstall installed(&sim);
   SeedRandom(o.Seed);
 
-  std::unique_ptr<TSceneFolder> folder;
+  std::unique_ptr<TTempFolder> folder;  // the unpacked scene, removed when the render ends
   TProject project;
   std::string projectPath = o.File;
   if (!IsProjectFile(o.File)) {
@@ -173,7 +154,7 @@ int RunRender(const std::vector<std::string>& args) {
                    o.File.c_str());
       return 2;
     }
-    folder = std::make_unique<TSceneFolder>();
+    folder = std::make_unique<TTempFolder>("lumiscape-render");
     TUnpackedScene unpacked = UnpackSceneTo(o.File, folder->Folder);
     folder->Files = unpacked.ResourcePaths;
     if (unpacked.ProjectPath.empty()) throw std::runtime_error(o.File + ": the container holds no project");

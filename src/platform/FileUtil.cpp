@@ -133,6 +133,22 @@ std::string UserTempDir() {
   return dir + "/";
 }
 
+TTempFolder::TTempFolder(const std::string& prefix) {
+  std::string pattern = UserTempDir() + prefix + "-XXXXXX";
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder in " + UserTempDir());
+  Folder = pattern + "/";
+}
+
+TTempFolder::~TTempFolder() {
+  for (const std::string& f : Files) DeleteFileIfExists(f);
+  RemoveEmptyDirectory(Folder);
+}
+
+std::string TTempFolder::Add(const std::string& name) {
+  Files.push_back(Folder + name);
+  return Files.back();
+}
+
 std::string UserDataDir() {
   const char* x = std::getenv("XDG_DATA_HOME");
   std::string s;

@@ -42,6 +42,20 @@ std::string UserTempDir();
 // Creates `path` (one level) as a private directory (0700), or accepts an existing one when it
 // is a real directory (not a symlink) owned by the user. Throws std::runtime_error otherwise.
 void EnsurePrivateDirectory(const std::string& path);
+// A fresh private folder under UserTempDir(), named <prefix>-XXXXXX. The files recorded with Add
+// (or assigned to Files) and then the folder itself are removed when it goes, also on failure.
+class TTempFolder {
+ public:
+  explicit TTempFolder(const std::string& prefix);
+  ~TTempFolder();
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+  // Records Folder + name for removal and returns that path.
+  std::string Add(const std::string& name);
+  std::string Folder;  // ends in '/'
+  std::vector<std::string> Files;
+};
+
 // $XDG_DATA_HOME, else ~/.local/share; ends in '/'.
 std::string UserDataDir();
 
