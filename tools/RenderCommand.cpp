@@ -20,6 +20,7 @@
 #include "platform/FileUtil.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "platform/Random.hpp"
+#include "scene/uFileIO.hpp"
 #include "scene/uProjectExtractor.hpp"
 #include "scene/uZRProject.hpp"
 
@@ -106,15 +107,6 @@ TRenderOptions ParseOptions(const std::vector<std::string>& args) {
   if (!framesGiven) Fail("--frames is required");
   if (o.OutDir.empty()) Fail("--out is required");
   return o;
-}
-
-bool IsProjectFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char magic[8] = {};
-  const bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, "ZR060697", 8) == 0;
-  std::fclose(f);
-  return ok;
 }
 
 struct TClockInstall {

@@ -4,11 +4,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/ImageCodecs.hpp"
 
 namespace lumi {
+
+bool IsProjectFile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char magic[8] = {};
+  const bool ok = std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kProjectMagic, 8) == 0;
+  std::fclose(f);
+  return ok;
+}
 
 // ---- TMyStream ----------------------------------------------------------------------------------
 

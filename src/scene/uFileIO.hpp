@@ -17,6 +17,9 @@ using TDynIntArray = std::vector<int32_t>;
 
 inline constexpr char kProjectMagic[] = "ZR060697";
 
+// The file starts with the project magic (so it is a project file, not a container).
+bool IsProjectFile(const std::string& path);
+
 // A read that cannot deliver what it was asked for.
 class EReadError : public std::runtime_error {
  public:
