@@ -2,7 +2,6 @@
 // the same run, plus the start-up cost of unpacking and loading a 10 MB scene. Prints one table;
 // the ratios are the figures to quote, not the absolute times.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,7 +14,7 @@
 
 #include "engine/uAnimEngine.hpp"
 #include "platform/Clock.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "platform/Random.hpp"
 #include "scene/ContainerWriter.hpp"

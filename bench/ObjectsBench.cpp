@@ -1,7 +1,6 @@
 // Scene object costs: one worker Tick, and one GIF frame brought into the picture and drawn.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +10,7 @@
 #include "objects/TObjectDriver.hpp"
 #include "objects/uObject.hpp"
 #include "platform/Clock.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/Random.hpp"
 
 namespace {
@@ -86,7 +85,8 @@ void BM_GifFrameDraw(benchmark::State& state) {
   const int side = int(state.range(0));
   TSimulatedClock clock(1000);
   SetClock(&clock);
-  const std::string path = UserTempDir() + "lumi-bench-" + std::to_string(getpid()) + ".gif";
+  TTempFolder folder("lumi-bench");
+  const std::string path = folder.Add("sprite.gif");
   const std::string gif = NoisyGif(side, side, 4);
   WriteFileBytes(path, gif.data(), gif.size());
   {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 
 namespace lumi::fuzz {
 

@@ -1,7 +1,6 @@
 // lumiscape-tool inspect: one JSON object describing a project file or a file carrying a
 // container (its resources, header and loaded project).
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +8,7 @@
 
 #include "ToolCommand.hpp"
 #include "objects/uObject.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
 #include "platform/TextCodec.hpp"
 #include "scene/uFileIO.hpp"

@@ -11,8 +11,6 @@
 //   [Sound0]..[Sound7]  Filename (a file), PlayMode, MinDelay, MaxDelay
 //   [Obj0]..    the object keys ("ObjType" GIF or IMG, "Filename" a file, motion and schedule keys)
 // Texts are UTF-8 here and Windows-1252 in the project file.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -20,7 +18,8 @@
 #include <stdexcept>
 
 #include "ToolCommand.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/FileNames.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "platform/IniStore.hpp"
 #include "platform/TextCodec.hpp"
@@ -324,7 +323,7 @@ int RunPack(const std::vector<std::string>& args) {
   }
   if (!WriteFileAtomically(out, bytes)) throw std::runtime_error("cannot write " + out);
   // A scene is for others to run; a project file for others to read.
-  if (::chmod(out.c_str(), projectOnly ? 0644 : 0755) != 0) throw std::runtime_error("cannot set the mode of " + out);
+  if (!SetFileRunnable(out, !projectOnly)) throw std::runtime_error("cannot set the mode of " + out);
   std::printf("%s\n", out.c_str());
   return 0;
 }

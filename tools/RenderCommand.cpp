@@ -1,8 +1,5 @@
 // lumiscape-tool render: plays a scene deterministically (simulated clock, seeded generator, objects
 // ticked by the driver) and writes each frame as the full-screen saver would show it.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +14,7 @@
 #include "objects/TObjectDriver.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "platform/Random.hpp"
 #include "scene/uFileIO.hpp"
@@ -126,9 +123,7 @@ int RunRender(const std::vector<std::string>& args) {
     std::fprintf(stderr, "lumiscape-tool render: cannot read %s\n", o.File.c_str());
     return 2;
   }
-  if (::mkdir(o.OutDir.c_str(), 0755) != 0 && errno != EEXIST) throw std::runtime_error("cannot create " + o.OutDir);
-  if (!DirectoryExists(o.OutDir)) throw std::runtime_error(o.OutDir + " is not a folder");
-  if (o.OutDir.back() != '/') o.OutDir += '/';
+  o.OutDir = PrepareOutputFolder(o.OutDir);
 
   // Everything that reads the clock or the generator sees the simulated ones from here on.
   TSimulatedClock sim(0, o.Time);

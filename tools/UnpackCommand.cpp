@@ -1,13 +1,12 @@
 // lumiscape-tool unpack: every resource of a container under its header name into a folder, with
 // the player's name rules (plain file names only; nothing is written outside the folder).
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
 #include "ToolCommand.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
 #include "scene/uProjectExtractor.hpp"
 
@@ -34,9 +33,7 @@ int RunUnpack(const std::vector<std::string>& args) {
   int64_t offset = 0;
   int32_t count = 0;
   if (!FindResourceBlock(file, offset, count)) throw std::runtime_error(file + " carries no resource container");
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) throw std::runtime_error("cannot create " + dir);
-  if (!DirectoryExists(dir)) throw std::runtime_error(dir + " is not a folder");
-  if (dir.back() != '/') dir += '/';
+  dir = PrepareOutputFolder(dir);
 
   TUnpackedScene scene = UnpackSceneTo(file, dir);
   for (const auto& n : scene.SkippedNames)

@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
 #include "ToolCommand.hpp"
+#include "platform/os/Files.hpp"
 
 namespace lumi::tool {
 
@@ -21,6 +23,12 @@ void PrintUsage(FILE* out) {
 
 TToolCommandRegistrar::TToolCommandRegistrar(const TToolCommand& command) { Registry().push_back(command); }
 const std::vector<TToolCommand>& ToolCommands() { return Registry(); }
+
+std::string PrepareOutputFolder(std::string dir) {
+  if (!CreateFolder(dir)) throw std::runtime_error(FileExists(dir) ? dir + " is not a folder" : "cannot create " + dir);
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
 
 }  // namespace lumi::tool
 

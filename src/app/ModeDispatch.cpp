@@ -1,6 +1,6 @@
 #include "app/ModeDispatch.hpp"
 
-#include "platform/FileUtil.hpp"
+#include "platform/FileNames.hpp"
 #include "platform/IniStore.hpp"
 
 namespace lumi {
@@ -18,7 +18,7 @@ TPlayerMode DispatchMode(const std::vector<std::string>& args, const std::string
   if (is('A')) return TPlayerMode::Password;
   if (is('P')) return TPlayerMode::Preview;
   if (is('S')) return TPlayerMode::FullScreen;
-  if (UpperAscii(ExtractFileExt(exePath)) == ".EXE") return TPlayerMode::StandAlone;
+  if (IsStandAloneName(exePath)) return TPlayerMode::StandAlone;
   if (s.empty() || is('C')) return TPlayerMode::Config;
   return TPlayerMode::None;
 }

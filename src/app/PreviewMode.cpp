@@ -6,7 +6,7 @@
 #include "app/PlayerOptions.hpp"
 #include "app/PreviewPicture.hpp"
 #include "platform/Clock.hpp"
-#include "platform/X11Host.hpp"
+#include "bindings/x11/X11Host.hpp"
 
 namespace lumi {
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/Drawing.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "scene/uProjectExtractor.hpp"
 #include "scene/uZRProject.hpp"
 

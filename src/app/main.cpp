@@ -1,8 +1,5 @@
 // lumiscape: the player. Reads its own options, picks the one mode of this start, keeps a single
 // instance and runs the mode.
-#include <SDL.h>
-#include <signal.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,15 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "app/InstanceLock.hpp"
+#include "platform/os/InstanceLock.hpp"
+#include "platform/os/StopSignals.hpp"
 #include "app/ModeDispatch.hpp"
 #include "app/PlayerOptions.hpp"
 #include "app/PreviewMode.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/FileNames.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
-#include "platform/SdlSound.hpp"
-#include "platform/SdlWindow.hpp"
-#include "platform/X11Host.hpp"
+#include "bindings/sdl/SdlApp.hpp"
+#include "bindings/sdl/SdlSound.hpp"
+#include "bindings/sdl/SdlWindow.hpp"
+#include "bindings/x11/X11Host.hpp"
 #include "saver/FStndAlneScr.hpp"
 
 #ifndef LUMI_VERSION
@@ -30,25 +30,12 @@ namespace {
 
 constexpr char kAppTitle[] = "Lumiscape Screensaver";
 
-std::atomic<bool> gStop{false};
-extern "C" void OnStopSignal(int) { gStop.store(true); }
-
 // The running saver window, for the last-resort clean-up below.
 TfmStndAlneScr* gRunningForm = nullptr;
 // Xlib ends the process with exit() when the X connection breaks (the server went away at
 // logout): the unpacked scene must not stay behind.
 void RemoveSceneFilesAtExit() {
   if (gRunningForm) gRunningForm->RemoveSceneFiles();
-}
-
-void InstallStopSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = &OnStopSignal;
-  // Reads and writes of the scene files carry on; the event loops notice the flag within their
-  // wait timeout.
-  sa.sa_flags = SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
 // Runs the saver window in `host` until it closes. Exit code 0, or 1 when the start failed or
@@ -69,7 +56,7 @@ int RunForm(THost& host, TfmStndAlneScr& form, void (*show)(THost&)) {
   }
   if (started) {
     show(host);
-    host.Run(&gStop);
+    host.Run(&StopRequested());
   } else {
     form.FormClose();
   }
@@ -83,8 +70,7 @@ int RunForm(THost& host, TfmStndAlneScr& form, void (*show)(THost&)) {
 }
 
 int RunSaver(const std::string& exePath, const TPlayerOptions& opts, TPlayerMode mode) {
-  SDL_SetHint(SDL_HINT_APP_NAME, kAppTitle);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  PrepareSdl(kAppTitle);
   TSdlAudioDevice audio;
   TSdlSound sound(audio);
   TSdlMusic music(audio);
@@ -97,7 +83,7 @@ int RunSaver(const std::string& exePath, const TPlayerOptions& opts, TPlayerMode
     // The window follows the file's name, as the form does: /S on an ".exe" file is the
     // stand-alone player too.
     (void)mode;
-    const bool standAlone = UpperAscii(ExtractFileExt(exePath)) == ".EXE";
+    const bool standAlone = IsStandAloneName(exePath);
     TSdlWindow window(standAlone ? TSdlWindow::TKind::StandAlone : TSdlWindow::TKind::FullScreen, kAppTitle);
     TfmStndAlneScr form(exePath, window, sound, music);
     return RunForm<TSdlWindow>(window, form, [](TSdlWindow& w) { w.Show(); });
@@ -139,7 +125,7 @@ int Main(int argc, char** argv) {
 
   switch (mode) {
     case TPlayerMode::Preview:
-      return PreviewMode(exePath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string(), &gStop);
+      return PreviewMode(exePath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string(), &StopRequested());
     case TPlayerMode::Config:
       std::fprintf(stderr, "lumiscape: the settings dialog is not available yet\n");
       return 0;

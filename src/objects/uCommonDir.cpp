@@ -1,6 +1,6 @@
 #include "objects/uCommonDir.hpp"
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 
 namespace lumi {
 

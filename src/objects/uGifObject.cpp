@@ -4,7 +4,7 @@
 #include "objects/ObjectDraw.hpp"
 #include "objects/uObject.hpp"
 #include "platform/Clock.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 
 namespace lumi {
 

@@ -6,7 +6,8 @@
 #include "objects/ObjectDraw.hpp"
 #include "objects/uCommonDir.hpp"
 #include "objects/uObject.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/FileNames.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "platform/Numeric.hpp"
 

@@ -1,24 +1,7 @@
 #include "platform/Clock.hpp"
 
-#include <chrono>
-#include <ctime>
-#include <thread>
 
 namespace lumi {
-
-uint32_t TSystemClock::TickCount() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-void TSystemClock::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-TTimeOfDay TSystemClock::LocalTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return TTimeOfDay{tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
 
 void TSimulatedClock::SetTimeOfDay(TTimeOfDay t) {
   std::lock_guard<std::mutex> g(TimeLock);

@@ -7,7 +7,8 @@
 #include "engine/uAnimEngine.hpp"
 #include "engine/uResizer.hpp"
 #include "platform/Clock.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/FileNames.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
 #include "platform/Random.hpp"
 #include "platform/Drawing.hpp"
@@ -16,10 +17,6 @@
 #include "settings/uSettings.hpp"
 
 namespace lumi {
-
-namespace {
-bool IsExeFile(const std::string& path) { return UpperAscii(ExtractFileExt(path)) == ".EXE"; }
-}  // namespace
 
 TfmStndAlneScr::TfmStndAlneScr(std::string exePath, IWindowHost& window, ISoundBackend& sound,
                                IMusicPlayer& music, TSaverPlacement placement)
@@ -35,7 +32,7 @@ TfmStndAlneScr::~TfmStndAlneScr() {
 
 void TfmStndAlneScr::FormCreate() {
   // Inside a host's window the saver keeps the full-screen rules whatever the file is called.
-  StandAlone = Placement == TSaverPlacement::OwnWindow && IsExeFile(ExeFile);
+  StandAlone = Placement == TSaverPlacement::OwnWindow && IsStandAloneName(ExeFile);
   Window.SetStayOnTop(!StandAlone);
 }
 
@@ -63,7 +60,7 @@ void TfmStndAlneScr::FormShow() {
   Proportional = settings.Proportional;
   SoundOn = settings.Sound;
   MusicOn = settings.Music;
-  ShowClock = settings.ShowClock && !IsExeFile(ExeFile);
+  ShowClock = settings.ShowClock && !IsStandAloneName(ExeFile);
   ClockPos = uint8_t(settings.ClockPos);
   // The corner table knows four corners; any other low byte takes the default corner.
   if (ClockPos > 3) ClockPos = 1;

@@ -1,14 +1,11 @@
 #include "scene/uProjectExtractor.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <stdexcept>
 
-#include "platform/FileUtil.hpp"
+#include "platform/FileNames.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
 #include "scene/uCommonConst.hpp"
 
@@ -27,77 +24,26 @@ std::array<char, kResourceMarkerLength> PlainMarker() {
   return m;
 }
 
-class TInputFile {
- public:
-  explicit TInputFile(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~TInputFile() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  TInputFile(const TInputFile&) = delete;
-  TInputFile& operator=(const TInputFile&) = delete;
-  bool Ok() const { return Fd >= 0; }
-
-  // Up to n bytes; 0 at the end of the file or on an error.
-  size_t Read(void* buf, size_t n) {
-    for (;;) {
-      ssize_t r = ::read(Fd, buf, n);
-      if (r >= 0) return size_t(r);
-      if (errno != EINTR) return 0;
-    }
-  }
-  // As many of the n bytes as the file still holds.
-  size_t ReadFull(void* buf, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-      size_t r = Read(static_cast<char*>(buf) + got, n - got);
-      if (r == 0) break;
-      got += r;
-    }
-    return got;
-  }
-  bool Seek(int64_t pos) { return ::lseek(Fd, off_t(pos), SEEK_SET) == off_t(pos); }
-  bool Skip(int64_t n) { return ::lseek(Fd, off_t(n), SEEK_CUR) >= 0; }
-  // A size field; a field cut off by the end of the file reads as 0 (so the resource is empty).
-  int32_t ReadSize() {
-    uint8_t b[4];
-    if (ReadFull(b, 4) != 4) return 0;
-    int32_t s = ReadLE32(b);
-    return s < 0 ? 0 : s;  // a negative size never comes from the studio: treat it as empty
-  }
-
- private:
-  int Fd;
-};
-
-// Creates the output without following a symlink; a symlink found at the name is removed first,
-// so its target is never touched.
-int CreateOutput(const std::string& path) {
-  if (path.empty()) return -1;
-  int fd = CreateFileNoFollow(path);
-  if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0) fd = CreateFileNoFollow(path);
-  return fd;
+// A size field; a field cut off by the end of the file reads as 0 (so the resource is empty).
+int32_t ReadSize(TInputFile& in) {
+  uint8_t b[4];
+  if (in.ReadFull(b, 4) != 4) return 0;
+  int32_t s = ReadLE32(b);
+  return s < 0 ? 0 : s;  // a negative size never comes from the studio: treat it as empty
 }
 
-// Copies `size` bytes through the fixed buffer into fd (or drops them when fd < 0). Returns the
-// number of bytes that the input still held.
-int64_t CopyResource(TInputFile& in, int fd, int64_t size) {
+// Copies `size` bytes through the fixed buffer into `out` (or drops them when it is not open).
+// Returns the number of bytes that the input still held.
+int64_t CopyResource(TInputFile& in, TOutputFile* out, int64_t size) {
   uint8_t buf[kBufferSize];
   int64_t c = 0;
-  bool writing = fd >= 0;
+  bool writing = out && out->Ok();
   while (c < size) {
     size_t want = c + int64_t(kBufferSize) > size ? size_t(size - c) : kBufferSize;
     size_t got = in.Read(buf, want);
     if (got == 0) break;
-    size_t done = 0;
-    while (writing && done < got) {
-      ssize_t w = ::write(fd, buf + done, got - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        writing = false;  // keep consuming, so the following resources still line up
-        break;
-      }
-      done += size_t(w);
-    }
+    // After a failed write keep consuming, so the following resources still line up.
+    if (writing) writing = out->Write(buf, got);
     c += int64_t(got);
   }
   return c;
@@ -150,10 +96,10 @@ void ExtractResources(const std::string& fileName, const std::vector<std::string
   if (!in.Ok() || !in.Seek(offset) || in.ReadFull(c, 4) != 4) return;
   count = ReadLE32(c);
   for (int64_t i = 1; i <= int64_t(outNames.size()) && i <= count; ++i) {
-    int32_t size = in.ReadSize();
-    int fd = CreateOutput(outNames[size_t(i - 1)]);
-    CopyResource(in, fd, size);
-    if (fd >= 0) ::close(fd);
+    int32_t size = ReadSize(in);
+    // A symlink found at the name is removed first, so its target is never touched.
+    TOutputFile out(outNames[size_t(i - 1)], true);
+    CopyResource(in, &out, size);
   }
 }
 
@@ -194,11 +140,10 @@ bool ExtractResourceTo(const std::string& fileName, int index, const std::string
   TInputFile in(fileName);
   int32_t size = 0;
   if (!SeekToResource(in, fileName, index, size)) return false;
-  int fd = CreateOutput(outPath);
-  if (fd < 0) return false;
-  bool complete = CopyResource(in, fd, size) == size;
-  bool closed = ::close(fd) == 0;
-  return complete && closed;
+  TOutputFile out(outPath, true);
+  if (!out.Ok()) return false;
+  bool complete = CopyResource(in, &out, size) == size;
+  return out.Close() && complete;
 }
 
 bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& out, size_t maxBytes) {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/FileUtil.hpp"
+#include "platform/FileNames.hpp"
 #include "platform/IniStore.hpp"
 #include "scene/uFileIO.hpp"
 

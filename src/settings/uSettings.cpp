@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/FileUtil.hpp"
+#include "platform/FileNames.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
 
 namespace lumi {
@@ -96,7 +97,7 @@ std::string SettingsFileName(const std::string& exePath) {
 
 TUserSettings ReadSaverSettings(const std::string& exePath, bool headerMusic) {
   TUserSettings s = ReadSettings(SettingsFileName(exePath), headerMusic);
-  if (UpperAscii(ExtractFileExt(exePath)) == ".EXE") s.ShowClock = false;
+  if (IsStandAloneName(exePath)) s.ShowClock = false;
   return s;
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/PreviewPicture.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
 #include "support/TempDir.hpp"
 

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "platform/Clock.hpp"
-#include "platform/FileUtil.hpp"
-#include "platform/SdlSound.hpp"
+#include "platform/os/Files.hpp"
+#include "bindings/sdl/SdlSound.hpp"
 #include "saver/FStndAlneScr.hpp"
 #include "saver/SaverFixtures.hpp"
 #include "support/TempDir.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "support/TempDir.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "objects/ObjectDraw.hpp"
 #include "objects/ObjectTestSupport.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "support/TempDir.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "engine/uAnimEngine.hpp"
 #include "platform/Clock.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "saver/FStndAlneScr.hpp"
 #include "saver/SaverFixtures.hpp"
 #include "scene/uZRProject.hpp"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/uProjectExtractor.hpp"
 #include "support/TempDir.hpp"

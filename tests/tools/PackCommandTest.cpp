@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/ProjectWriter.hpp"
@@ -213,10 +213,7 @@ TEST_F(PackCommand, ProjectOnlyWritesTheProjectFile) {
 TEST(PackCommandBinaries, HoldNoShiftedMarker) {
   auto marker = ShiftedResourceMarker();
   const std::string shifted(marker.begin(), marker.end());
-  std::vector<std::string> binaries = {LUMI_TOOL_PATH};
-#ifdef LUMI_PLAYER_PATH
-  binaries.push_back(LUMI_PLAYER_PATH);
-#endif
+  const std::vector<std::string> binaries = {LUMI_TOOL_PATH, LUMI_PLAYER_PATH};
   for (const auto& b : binaries) {
     auto bytes = ReadFileBytes(b);
     ASSERT_TRUE(bytes) << b;

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
 #include "support/TempDir.hpp"
 #include "window/X11TestSupport.hpp"

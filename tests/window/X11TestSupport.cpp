@@ -11,7 +11,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
 
 #ifndef LUMISCAPE_PLAYER

@@ -6,7 +6,7 @@
 #include "demo/DemoLandscape.hpp"
 #include "demo/DemoSounds.hpp"
 #include "demo/DemoSprites.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 
 namespace lumi::demo {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "demo/DemoMath.hpp"
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 
 namespace lumi::demo {
 

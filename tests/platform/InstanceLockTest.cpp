@@ -3,7 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/InstanceLock.hpp"
+#include "platform/os/InstanceLock.hpp"
 #include "support/TempDir.hpp"
 
 using namespace lumi;

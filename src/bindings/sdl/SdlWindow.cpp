@@ -1,4 +1,4 @@
-#include "platform/SdlWindow.hpp"
+#include "bindings/sdl/SdlWindow.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/X11Host.hpp"
+#include "bindings/x11/X11Host.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,4 +1,5 @@
-#include "platform/SdlSound.hpp"
+#include "bindings/sdl/SdlSound.hpp"
+#include "bindings/sdl/SdlApp.hpp"
 
 #include <SDL.h>
 
@@ -16,6 +17,11 @@ void OnMusicFinished() {
   gMusicNotification.store(true);
 }
 }  // namespace
+
+void PrepareSdl(const char* appName) {
+  SDL_SetHint(SDL_HINT_APP_NAME, appName);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 // --- device --------------------------------------------------------------------------------------
 

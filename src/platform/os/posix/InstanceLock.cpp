@@ -1,4 +1,4 @@
-#include "app/InstanceLock.hpp"
+#include "platform/os/InstanceLock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <exception>
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 
 namespace lumi {
 

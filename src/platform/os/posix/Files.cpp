@@ -1,4 +1,4 @@
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -14,33 +14,22 @@
 namespace lumi {
 
 namespace {
-bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
-
-size_t AfterLastSeparator(std::string_view path) {
-  for (size_t i = path.size(); i > 0; --i)
-    if (IsSeparator(path[i - 1])) return i;
-  return 0;
-}
-}  // namespace
-
-std::string ExtractFileName(std::string_view path) { return std::string(path.substr(AfterLastSeparator(path))); }
-
-std::string ExtractFilePath(std::string_view path) { return std::string(path.substr(0, AfterLastSeparator(path))); }
-
-std::string ExtractFileExt(std::string_view path) {
-  size_t start = AfterLastSeparator(path);
-  size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || dot < start) return {};
-  return std::string(path.substr(dot));
+int OpenNoFollow(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  if (name.find("..") != std::string_view::npos) return false;
-  for (char c : name)
-    if (c == '/' || c == '\\' || c == '\0') return false;
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t w = ::write(fd, p, size);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    size -= size_t(w);
+  }
   return true;
 }
+}  // namespace
 
 bool FileExists(const std::string& path) {
   struct stat st{};
@@ -56,6 +45,15 @@ bool DeleteFileIfExists(const std::string& path) { return ::unlink(path.c_str())
 
 bool RemoveEmptyDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
+bool CreateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  return DirectoryExists(path);
+}
+
+bool SetFileRunnable(const std::string& path, bool runnable) {
+  return ::chmod(path.c_str(), runnable ? 0755 : 0644) == 0;
+}
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return std::nullopt;
@@ -69,27 +67,11 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
   return data;
 }
 
-int CreateFileNoFollow(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
 bool WriteFileBytes(const std::string& path, const void* data, size_t size) {
-  int fd = CreateFileNoFollow(path);
-  if (fd < 0) return false;
-  const char* p = static_cast<const char*>(data);
-  bool ok = true;
-  while (size > 0) {
-    ssize_t w = ::write(fd, p, size);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += w;
-    size -= size_t(w);
-  }
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  TOutputFile out(path, false);
+  if (!out.Ok()) return false;
+  const bool written = out.Write(data, size);
+  return out.Close() && written;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content) {
@@ -104,6 +86,65 @@ bool WriteFileAtomically(const std::string& path, const std::string& content) {
   }
   return true;
 }
+
+// ---- TInputFile ---------------------------------------------------------------------------------
+
+TInputFile::TInputFile(const std::string& path) : Handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (Handle < 0) {
+    Error = std::strerror(errno);
+    return;
+  }
+  struct stat st{};
+  if (::fstat(int(Handle), &st) == 0 && S_ISREG(st.st_mode)) Length = st.st_size;
+}
+
+TInputFile::~TInputFile() {
+  if (Handle >= 0) ::close(int(Handle));
+}
+
+size_t TInputFile::Read(void* buf, size_t n) {
+  for (;;) {
+    ssize_t r = ::read(int(Handle), buf, n);
+    if (r >= 0) return size_t(r);
+    if (errno != EINTR) return 0;
+  }
+}
+
+size_t TInputFile::ReadFull(void* buf, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    size_t r = Read(static_cast<char*>(buf) + got, n - got);
+    if (r == 0) break;
+    got += r;
+  }
+  return got;
+}
+
+bool TInputFile::Seek(int64_t pos) { return ::lseek(int(Handle), off_t(pos), SEEK_SET) == off_t(pos); }
+
+bool TInputFile::Skip(int64_t n) { return ::lseek(int(Handle), off_t(n), SEEK_CUR) >= 0; }
+
+// ---- TOutputFile --------------------------------------------------------------------------------
+
+TOutputFile::TOutputFile(const std::string& path, bool replaceLink) {
+  if (path.empty()) return;
+  int fd = OpenNoFollow(path);
+  if (fd < 0 && replaceLink && errno == ELOOP && ::unlink(path.c_str()) == 0) fd = OpenNoFollow(path);
+  Handle = fd;
+}
+
+TOutputFile::~TOutputFile() { Close(); }
+
+bool TOutputFile::Write(const void* data, size_t n) { return Handle >= 0 && WriteAll(int(Handle), data, n); }
+
+bool TOutputFile::Close() {
+  if (Handle < 0) return false;
+  const bool ok = ::close(int(Handle)) == 0;
+  Handle = -1;
+  return ok;
+}
+
+// ---- Folders ------------------------------------------------------------------------------------
 
 void EnsurePrivateDirectory(const std::string& path) {
   std::string p = path;

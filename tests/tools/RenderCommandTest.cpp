@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileUtil.hpp"
+#include "platform/os/Files.hpp"
 #include "platform/ImageCodecs.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/ProjectWriter.hpp"

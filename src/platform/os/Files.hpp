@@ -1,0 +1,104 @@
+#pragma once
+// Files and folders of the operating system: whole-file reads and writes, files read piece by
+// piece, the user's private temporary folder, the user's data folder and the program's own path.
+// One implementation per system under os/<system>/.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumi {
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+bool DeleteFileIfExists(const std::string& path);
+bool RemoveEmptyDirectory(const std::string& path);
+// Creates one folder level readable by others (the tool's output folders); true when it exists
+// afterwards as a folder.
+bool CreateFolder(const std::string& path);
+// Marks a written file as a program others may run (true) or a file others may read (false).
+bool SetFileRunnable(const std::string& path, bool runnable);
+
+// Whole file into memory; nullopt when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+// Writes all bytes to a new or truncated file (no symlink followed); false on any failure.
+bool WriteFileBytes(const std::string& path, const void* data, size_t size);
+// Writes the file under a temporary name beside it and renames it into place.
+bool WriteFileAtomically(const std::string& path, const std::string& content);
+
+// A file read front to back, with seeks. Reads that meet the end of the file or an error
+// deliver fewer bytes; an interrupted read is retried.
+class TInputFile {
+ public:
+  explicit TInputFile(const std::string& path);
+  ~TInputFile();
+  TInputFile(const TInputFile&) = delete;
+  TInputFile& operator=(const TInputFile&) = delete;
+  bool Ok() const { return Handle >= 0; }
+  // Why the open failed, in the system's words.
+  const std::string& OpenError() const { return Error; }
+
+  // Up to n bytes; 0 at the end of the file or on an error.
+  size_t Read(void* buf, size_t n);
+  // As many of the n bytes as the file still holds.
+  size_t ReadFull(void* buf, size_t n);
+  bool Seek(int64_t pos);
+  bool Skip(int64_t n);
+  // The size of a regular file; -1 for anything else (a pipe, a device).
+  int64_t Size() const { return Length; }
+
+ private:
+  int64_t Handle = -1;
+  int64_t Length = -1;
+  std::string Error;
+};
+
+// A new or truncated file written front to back, mode 0600. The name is never followed as a
+// symlink: with `replaceLink` a symlink found there is removed first (its target is untouched),
+// otherwise the open fails.
+class TOutputFile {
+ public:
+  TOutputFile(const std::string& path, bool replaceLink);
+  ~TOutputFile();
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
+  bool Ok() const { return Handle >= 0; }
+  // All n bytes, or false.
+  bool Write(const void* data, size_t n);
+  // False when the last bytes could not be stored.
+  bool Close();
+
+ private:
+  int64_t Handle = -1;
+};
+
+// The user's private temporary directory, ending in '/': $TMPDIR, else $XDG_RUNTIME_DIR, else
+// /tmp/lumiscape-<uid>. $TMPDIR and $XDG_RUNTIME_DIR are taken as they are (the user chose them);
+// the /tmp fallback is created 0700 and must be a real directory owned by the user.
+// Throws std::runtime_error when no usable directory exists.
+std::string UserTempDir();
+// Creates `path` (one level) as a private directory (0700), or accepts an existing one when it
+// is a real directory (not a symlink) owned by the user. Throws std::runtime_error otherwise.
+void EnsurePrivateDirectory(const std::string& path);
+// A fresh private folder under UserTempDir(), named <prefix>-XXXXXX. The files recorded with Add
+// (or assigned to Files) and then the folder itself are removed when it goes, also on failure.
+class TTempFolder {
+ public:
+  explicit TTempFolder(const std::string& prefix);
+  ~TTempFolder();
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+  // Records Folder + name for removal and returns that path.
+  std::string Add(const std::string& name);
+  std::string Folder;  // ends in '/'
+  std::vector<std::string> Files;
+};
+
+// $XDG_DATA_HOME, else ~/.local/share; ends in '/'.
+std::string UserDataDir();
+
+// Path of the running program's file, links resolved.
+std::string SelfExePath();
+
+}  // namespace lumi
