@@ -123,13 +123,6 @@ void TGifObject::SyncPicture() {
     Painter->Sync(*Gif, Picture, KeyColor);
 }
 
-// Frames land in the picture as opaque colours while the key colour has alpha 0, so the key
-// test looks at the colour alone: a pure yellow GIF pixel is not drawn either.
-TColor32 TGifObject::CombinePixel(TColor32 F, TColor32 B, uint32_t A) const {
-  if (((F ^ KeyColor) & 0xFFFFFF) == 0) return B;
-  return BlendOver(F, B, A & 0xFF);
-}
-
 void TGifObject::Draw(TBitmap32& target, const TObjectView& v) {
   if (Picture.Empty()) return;
   const TBitmap32* src = &Picture;
@@ -138,6 +131,8 @@ void TGifObject::Draw(TBitmap32& target, const TObjectView& v) {
     src = &MirrorPicture;
   }
   const uint32_t master = v.Alpha;
+  // Frames land in the picture as opaque colours while the key colour has alpha 0, so the key
+  // test looks at the colour alone: a pure yellow GIF pixel is not drawn either.
   const TColor32 key = KeyColor & 0xFFFFFF;
   StretchPicture(*src, target, v, DrawColumns, [=](TColor32 F, TColor32 B, int32_t, int32_t) {
     return (F & 0xFFFFFF) == key ? B : BlendOver(F, B, master);

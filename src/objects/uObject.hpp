@@ -213,10 +213,6 @@ class TImgObject : public TAnimImgObject {
   void Draw(TBitmap32& target, const TObjectView& v) override;
 
   void LoadPicture(const std::string& path) override;
-  // F blended over B with alpha A (low 8 bits), or B unchanged for the key colour.
-  TColor32 CombinePixel(TColor32 F, TColor32 B, uint32_t A) const;
-  // Alpha of picture pixel (u, v) of the picture being drawn at master alpha `master`.
-  uint32_t PixelAlpha(int32_t u, int32_t v, uint8_t master, bool flipped) const;
 };
 
 struct TGifData;
@@ -243,7 +239,6 @@ class TGifObject : public TAnimImgObject {
 
   void LoadPicture(const std::string& path) override;
   void StopPainting();
-  TColor32 CombinePixel(TColor32 F, TColor32 B, uint32_t A) const;
   // Playback speed in percent from AnimSpeed, limited to 0..1000.
   int32_t SpeedPercent() const;
 };

@@ -158,19 +158,6 @@ void TImgObject::Prepare() {
   TAnimObject::Prepare();
 }
 
-TColor32 TImgObject::CombinePixel(TColor32 F, TColor32 B, uint32_t A) const {
-  if (Transparent && !(IsPng && TransparentType == 0) && F == KeyColor) return B;
-  return BlendOver(F, B, A & 0xFF);
-}
-
-uint32_t TImgObject::PixelAlpha(int32_t u, int32_t v, uint8_t master, bool flipped) const {
-  if (Transparent && TransparentType == 0 && HasAlpha) {
-    const int32_t col = flipped ? PicWidth - 1 - u : u;
-    return uint32_t(AlphaPlane[size_t(v) * size_t(PicWidth) + size_t(col)]) * master / 255;
-  }
-  return master;
-}
-
 void TImgObject::Draw(TBitmap32& target, const TObjectView& v) {
   if (Picture.Empty()) return;
   const TBitmap32* src = &Picture;

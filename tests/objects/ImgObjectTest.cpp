@@ -55,23 +55,34 @@ TEST_F(ImgObjectTest, PngAlphaPlaneStaysWithItsPixelsWhenFlipped) {
   EXPECT_TRUE(obj->HasAlpha);
   EXPECT_EQ(obj->TransparentType, 0);
 
-  // Green over grey at alpha 128: r = b = 128 * 127 / 255 = 63, g = (255 * 128 + 128 * 127) / 255 = 191.
-  const TColor32 blended = 0x803FBF3F;
-
-  TBitmap32 straight = DrawAtOrigin(*obj, false);
-  EXPECT_EQ(straight.Pixel(0, 0), kRed);
-  EXPECT_EQ(straight.Pixel(1, 0), blended);
-  EXPECT_EQ(straight.Pixel(2, 0), 0x00808080u);
-
-  TBitmap32 mirrored = DrawAtOrigin(*obj, true);
-  EXPECT_EQ(mirrored.Pixel(0, 0), 0x00808080u);
-  EXPECT_EQ(mirrored.Pixel(1, 0), blended);
-  EXPECT_EQ(mirrored.Pixel(2, 0), kRed);
-
-  EXPECT_EQ(obj->PixelAlpha(0, 0, 255, true), 0u);
-  EXPECT_EQ(obj->PixelAlpha(2, 0, 178, true), 178u);
-  // The object's opacity scales the plane: 255 * 178 / 255.
-  EXPECT_EQ(DrawAtOrigin(*obj, false, 178).Pixel(0, 0) >> 24, 178u);
+  // Over grey 0x80: green at alpha 128 gives r = b = 128 * 127 / 255 = 63, g = (255 * 128 + 128 * 127) / 255 = 191.
+  // At opacity 178 the plane is scaled: red 255 * 178 / 255 = 178 gives r = (255 * 178 + 128 * 77) / 255 = 216,
+  // g = b = 128 * 77 / 255 = 38; green 128 * 178 / 255 = 89 gives r = b = 128 * 166 / 255 = 83,
+  // g = (255 * 89 + 128 * 166) / 255 = 172. The clear pixel leaves grey with alpha 0.
+  const TColor32 green128 = 0x803FBF3F, red178 = 0xB2D82626, green89 = 0x5953AC53, clear = 0x00808080;
+  struct Case {
+    bool Flipped;
+    uint8_t Alpha;
+    TColor32 Pixels[3];
+  };
+  const Case cases[] = {
+      {false, 255, {kRed, green128, clear}},
+      {true, 255, {clear, green128, kRed}},
+      {false, 178, {red178, green89, clear}},
+      {true, 178, {clear, green89, red178}},
+  };
+  for (const Case& c : cases) {
+    TBitmap32 straight = DrawAtOrigin(*obj, c.Flipped, c.Alpha);
+    // Twice as wide, so that the plane must follow the stretched columns too.
+    TBitmap32 wide(6, 1, kGrey);
+    obj->Draw(wide, TObjectView{true, 0, 0, 6, 1, c.Flipped, c.Alpha});
+    for (int32_t x = 0; x < 3; ++x) {
+      const TColor32 want = c.Pixels[x];
+      EXPECT_EQ(straight.Pixel(x, 0), want) << c.Flipped << " " << int(c.Alpha) << " x=" << x;
+      EXPECT_EQ(wide.Pixel(2 * x, 0), want) << c.Flipped << " " << int(c.Alpha) << " x=" << 2 * x;
+      EXPECT_EQ(wide.Pixel(2 * x + 1, 0), want) << c.Flipped << " " << int(c.Alpha) << " x=" << 2 * x + 1;
+    }
+  }
 }
 
 TEST_F(ImgObjectTest, KeyColourRules) {
