@@ -49,20 +49,26 @@ class TAnimEngine {
   TBitmap32 WaveLayer;
   TBitmap32 Composite;
   int32_t Speed = 100;
+
+  std::unique_ptr<TClock> Clock;
+  std::unique_ptr<TSnow> Snow;
+  std::unique_ptr<TRain> Rain;
+
+  // First and last row of region k as of Start; kNoRegionTop and 0 while it has no pixels.
+  int32_t RegionTopOf(int k) const { return RegionTop[size_t(k)]; }
+  int32_t RegionBottomOf(int k) const { return RegionBottom[size_t(k)]; }
+  // The row offset of every column of region k, drawn at Start.
+  const std::vector<int32_t>& JitterOf(int k) const { return JitterTable[size_t(k)]; }
+
+ private:
   // Region 0..5 of every pixel, -1 outside every region; Height rows of Width entries.
   std::vector<int16_t> RegionMap;
   std::array<std::vector<int32_t>, kWaveCount> JitterTable;
   std::array<int32_t, kWaveCount> RegionTop{};
   std::array<int32_t, kWaveCount> RegionBottom{};
   std::array<double, 361> CosTable{};
-
-  std::unique_ptr<TClock> Clock;
-  std::unique_ptr<TSnow> Snow;
-  std::unique_ptr<TRain> Rain;
-
   const int16_t* RegionRow(int32_t r) const { return RegionMap.data() + size_t(r) * size_t(Width); }
 
- private:
   void BuildReflection();
   void BuildRegionMap();
   void BuildRuns();

@@ -53,15 +53,17 @@ class TClock {
   static void DrawThickLine(TBitmap32& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 colour,
                             int32_t w);
 
+ private:
   TColor32 FaceColour() const;
-  // The blends of the face for FaceSize, FaceKey and the tick points it was recorded with: the
-  // face is the same every frame, only the pixels under it change.
+  // The point at `degrees` (0 at twelve o'clock, clockwise) and `distance` from (cx, cy).
+  static TClockPoint PointAt(int32_t cx, int32_t cy, double degrees, int32_t distance);
+
+  // The blends of the face for the size, colour and tick points it was recorded with: the face
+  // is the same every frame, only the pixels under it change.
   std::vector<TBlendOp> FaceBlends;
   TColor32 FaceKey = 0;
   int32_t FaceWidth = -1, FaceHeight = -1;
   std::array<TClockPoint, 60> FaceOuter{}, FaceInner{};
-  // The point at `degrees` (0 at twelve o'clock, clockwise) and `distance` from (cx, cy).
-  static TClockPoint PointAt(int32_t cx, int32_t cy, double degrees, int32_t distance);
 };
 
 }  // namespace lumi

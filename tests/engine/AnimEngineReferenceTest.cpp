@@ -2,7 +2,10 @@
 // that the engine's fast paths can never drift from the rules they implement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "EngineFixture.hpp"
 #include "engine/uAnimEngine.hpp"
@@ -19,10 +22,25 @@ using test::ScopedSimClock;
 // One frame of water: `layer` holds the previous frame and receives this one.
 void ReferenceWater(const TAnimEngine& e, const TProject& p, const TBitmap32& source, TBitmap32& layer) {
   const int32_t H = e.Height, W = e.Width;
+  // Regions straight from the scene's map, with the first and last row of each.
+  std::vector<int> regions(size_t(W) * size_t(H));
+  int32_t top[8], bottom[8];
+  std::fill(std::begin(top), std::end(top), H);
+  std::fill(std::begin(bottom), std::end(bottom), -1);
+  for (int32_t r = 0; r < H; ++r)
+    for (int32_t x = 0; x < W; ++x) {
+      const int k = RegionIndexOfColour(p.WaveMap.Pixel(x, r)) - 1;
+      regions[size_t(r) * size_t(W) + size_t(x)] = k;
+      if (k < 0) continue;
+      top[k] = std::min(top[k], r);
+      bottom[k] = std::max(bottom[k], r);
+    }
+  auto region = [&](int64_t x, int64_t r) { return regions[size_t(r) * size_t(W) + size_t(x)]; };
   double A[8], F[8], dA[8] = {}, dF[8] = {};
   int64_t V[8] = {}, S[8] = {};
   bool still[8];
-  auto tableCos = [&](int64_t a) { return e.CosTable[size_t(std::llabs(a % 360))]; };
+  // Cosine of whole degrees, the sign of the angle dropped.
+  auto tableCos = [](int64_t a) { return std::cos(double(std::llabs(a % 360)) * M_PI / 180.0); };
   for (int k = 0; k < 8; ++k) {
     const TWaveParam& w = p.WaveParams[size_t(k)];
     A[k] = w.Amplitude;
@@ -30,7 +48,7 @@ void ReferenceWater(const TAnimEngine& e, const TProject& p, const TBitmap32& so
     still[k] = w.Cycle == 0 || !std::isfinite(F[k]);
     if (w.Perspective) {
       A[k] = 0;
-      const int32_t n = e.RegionBottom[k] - e.RegionTop[k];
+      const int32_t n = bottom[k] - top[k];
       dA[k] = n != 0 ? w.Amplitude / double(n) : double(w.Amplitude);
       dF[k] = n != 0 ? F[k] / n : F[k];
     }
@@ -38,7 +56,7 @@ void ReferenceWater(const TAnimEngine& e, const TProject& p, const TBitmap32& so
   for (int32_t r = 0; r < H; ++r) {
     for (int k = 0; k < 8; ++k) {
       const TWaveParam& w = p.WaveParams[size_t(k)];
-      if (still[k] || r < e.RegionTop[k] || r > e.RegionBottom[k]) continue;
+      if (still[k] || r < top[k] || r > bottom[k]) continue;
       if (w.Perspective) {
         A[k] += dA[k];
         F[k] -= 0.8 * dF[k];
@@ -48,10 +66,10 @@ void ReferenceWater(const TAnimEngine& e, const TProject& p, const TBitmap32& so
       S[k] = Round64(std::cos(double(t % 360) * M_PI / 180.0) * A[k]);
     }
     for (int32_t x = 0; x < W; ++x) {
-      const int k = e.RegionRow(r)[x];
+      const int k = region(x, r);
       if (k < 0 || still[k]) continue;
       const TWaveParam& w = p.WaveParams[size_t(k)];
-      const int64_t j = e.JitterTable[size_t(k)][size_t(x)];
+      const int64_t j = e.JitterOf(k)[size_t(x)];
       const int32_t T = w.WaveType;
       int64_t src;
       if (w.Ripple) {
@@ -66,7 +84,7 @@ void ReferenceWater(const TAnimEngine& e, const TProject& p, const TBitmap32& so
       src = std::clamp<int64_t>(src, 0, H - 1);
       const int64_t dst = std::clamp<int64_t>(T < 2 ? r - j : r, 0, H - 1);
       const int64_t sx = w.Sway ? std::clamp<int64_t>(x - S[k], 0, W - 1) : x;
-      if (e.RegionRow(int32_t(dst))[sx] == k && e.RegionRow(int32_t(src))[sx] == k)
+      if (region(sx, dst) == k && region(sx, src) == k)
         layer.Pixel(x, int32_t(dst)) = source.Pixel(int32_t(sx), int32_t(src));
     }
   }

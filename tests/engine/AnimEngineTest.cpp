@@ -83,8 +83,8 @@ TEST(AnimEngineTest, NoRegionsShowsPlainBackgroundInWaveLayer) {
     EXPECT_EQ(engine.WaveLayer.Bits, scene->Background.Bits);
   }
   for (int k = 0; k < 8; ++k) {
-    EXPECT_EQ(engine.RegionTop[k], 50000);
-    EXPECT_EQ(engine.RegionBottom[k], 0);
+    EXPECT_EQ(engine.RegionTopOf(k), 50000);
+    EXPECT_EQ(engine.RegionBottomOf(k), 0);
   }
 }
 
@@ -102,8 +102,8 @@ TEST(AnimEngineTest, OneRowRegionWithPerspectiveTakesFullSteps) {
   TAnimEngine engine;
   engine.SetProject(scene.get());
   engine.Start();
-  EXPECT_EQ(engine.RegionTop[0], 6);
-  EXPECT_EQ(engine.RegionBottom[0], 6);
+  EXPECT_EQ(engine.RegionTopOf(0), 6);
+  EXPECT_EQ(engine.RegionBottomOf(0), 6);
   clock.Sim.Advance(32);
   engine.RenderFrame();
   for (int32_t x = 0; x < 20; ++x) {

@@ -107,12 +107,12 @@ TEST(ClockTest, ThickLineGetsItsWidthFromTheShapeWithArea) {
 // background, after a change of colour or size as well.
 TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
   TClock clock;
-  auto expectFace = [&](uint32_t seed) {
+  auto expectFace = [&](uint32_t seed, TColor32 face) {
     TBitmap32 background(clock.ClockWidth, clock.ClockHeight);
     for (TColor32& p : background.Bits) p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8);
     TBitmap32 expected;
     expected.Assign(background);
-    const TColor32 face = clock.FaceColour(), shadow = 0x64000000u;
+    const TColor32 shadow = 0x64000000u;
     for (size_t i = 0; i < 60; ++i) {
       const TClockPoint o = clock.OuterPoints[i], n = clock.InnerPoints[i];
       if ((i + 1) % 5 == 0) {
@@ -130,12 +130,12 @@ TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
   };
   clock.Color = 0xFFE0C0;
   clock.Alpha = 180;
-  expectFace(1);
-  expectFace(2);
+  expectFace(1, 0xB4FFE0C0u);
+  expectFace(2, 0xB4FFE0C0u);
   clock.Alpha = 90;
-  expectFace(3);
+  expectFace(3, 0x5AFFE0C0u);
   clock.SetSize(150, 150);
-  expectFace(4);
+  expectFace(4, 0x5AFFE0C0u);
 }
 
 // The blend under the face, hands and flakes against its rule, for every pair of channel values
