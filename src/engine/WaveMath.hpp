@@ -6,6 +6,12 @@
 
 #include "platform/Numeric.hpp"
 
+// The rounding trick below needs every sum rounded to a double. x87 arithmetic keeps 64-bit
+// mantissas, so the sum would keep its fraction and the frames would differ from other builds.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "32-bit x86 builds need SSE2 arithmetic (-msse2 -mfpmath=sse)"
+#endif
+
 namespace lumi::wave {
 
 // Rounds halves to even like Round64, without a library call: adding and removing 1.5 * 2^52
