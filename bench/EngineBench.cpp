@@ -15,7 +15,7 @@
 #include "engine/uAnimEngine.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "platform/Random.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/ProjectWriter.hpp"

@@ -15,7 +15,7 @@
 #include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
 #include "platform/os/Files.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "platform/Random.hpp"
 #include "scene/uFileIO.hpp"
 #include "scene/uProjectExtractor.hpp"

@@ -1,51 +1,18 @@
 #pragma once
-// Animated GIF support for the scene objects: a decoder on giflib that keeps each frame's
-// indices, colour table and Graphic Control Extension (so the object can rewrite transparency
-// and disposal before playing), frame composition with the disposal methods, and a player whose
-// timing runs on its own thread (or is advanced by hand) while frames are drawn by the caller
-// on the rendering thread.
+// Animated GIF playback for the scene objects: frame composition with the disposal methods, and
+// a player whose timing runs on its own thread (or is advanced by hand) while frames are drawn
+// by the caller on the rendering thread. The GIF itself comes from DecodeGif.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/PictureDecoding.hpp"
 #include "platform/TBitmap32.hpp"
 
 namespace lumi {
-
-struct TGifFrame {
-  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-  std::vector<uint8_t> Indices;       // Width x Height, rows from the top (de-interlaced)
-  std::vector<TColor32> LocalColors;  // opaque ARGB; empty: the global table applies
-  bool HasControl = false;            // a Graphic Control Extension precedes the frame
-  uint8_t ControlFlags = 0;           // its packed byte: disposal in bits 2..4, transparency in bit 0
-  uint16_t Delay = 0;                 // hundredths of a second as written
-  uint8_t TransparentIndex = 0;
-
-  int32_t Disposal() const { return (ControlFlags >> 2) & 7; }
-  void SetDisposal(int32_t d) { ControlFlags = uint8_t((ControlFlags & ~0x1C) | ((d & 7) << 2)); }
-  bool TransparentFlag() const { return (ControlFlags & 1) != 0; }
-  void SetTransparentFlag(bool on) { ControlFlags = uint8_t(on ? (ControlFlags | 1) : (ControlFlags & ~1)); }
-};
-
-struct TGifData {
-  int32_t Width = 0, Height = 0;  // logical screen
-  std::vector<TColor32> GlobalColors;
-  uint8_t BackgroundIndex = 0;
-  int32_t LoopCount = -1;  // NETSCAPE2.0 loop count; -1 when the GIF has none (play once)
-  std::vector<TGifFrame> Frames;
-
-  // Colour of an index in the frame's table, opaque black outside the table.
-  TColor32 ColorOf(const TGifFrame& f, uint8_t index) const;
-};
-
-// Decodes a GIF held in memory. Refuses screens and frames beyond the picture size limit and
-// never reads outside `data`. A GIF cut off after at least one complete frame keeps the
-// complete frames; false when no frame could be read.
-bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* error = nullptr);
 
 // Draws frame `index` at its place, leaving its transparent pixels alone (clipped to `target`).
 void DrawGifFrame(const TGifData& gif, size_t index, TBitmap32& target);

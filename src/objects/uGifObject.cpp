@@ -5,6 +5,7 @@
 #include "objects/uObject.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
+#include "platform/PictureDecoding.hpp"
 
 namespace lumi {
 

@@ -8,7 +8,7 @@
 #include "objects/uObject.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/PictureDecoding.hpp"
 #include "platform/Numeric.hpp"
 
 namespace lumi {

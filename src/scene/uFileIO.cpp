@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/ImageCodecs.hpp"
+#include "platform/PictureDecoding.hpp"
 
 namespace lumi {
 

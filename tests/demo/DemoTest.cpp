@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/os/Files.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/PictureDecoding.hpp"
 #include "support/TempDir.hpp"
 
 namespace {

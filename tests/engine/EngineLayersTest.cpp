@@ -5,7 +5,7 @@
 
 #include "EngineFixture.hpp"
 #include "engine/uAnimEngine.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "platform/Numeric.hpp"
 #include "platform/Random.hpp"
 #include "support/TempDir.hpp"

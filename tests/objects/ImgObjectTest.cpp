@@ -7,7 +7,7 @@
 #include "objects/ObjectDraw.hpp"
 #include "objects/ObjectTestSupport.hpp"
 #include "platform/os/Files.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "support/TempDir.hpp"
 
 namespace lumi::test {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "objects/ObjectTestSupport.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "support/TempDir.hpp"
 
 namespace lumi::test {

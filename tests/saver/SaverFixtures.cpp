@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "scene/ProjectWriter.hpp"
 
 namespace lumi::test {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/ImageCodecs.hpp"
 #include "scene/HandLaidProject.hpp"
 #include "scene/ProjectWriter.hpp"
 #include "scene/uFileIO.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "platform/TBitmap32.hpp"
 
 namespace lumi::test {

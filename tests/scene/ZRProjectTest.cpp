@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "platform/IniStore.hpp"
 #include "scene/HandLaidProject.hpp"
 #include "scene/ProjectWriter.hpp"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/os/Files.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/ProjectWriter.hpp"
 #include "scene/uFileIO.hpp"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/os/Files.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/PictureDecoding.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/ProjectWriter.hpp"
 #include "scene/uFileIO.hpp"

@@ -7,7 +7,7 @@
 #include "demo/DemoSounds.hpp"
 #include "demo/DemoSprites.hpp"
 #include "platform/os/Files.hpp"
-#include "platform/ImageCodecs.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 
 namespace lumi::demo {
 

@@ -1,0 +1,21 @@
+// The parts of picture decoding that need no codec library, shared by every system.
+#include "platform/PictureDecoding.hpp"
+
+#include <cstring>
+
+namespace lumi {
+
+TImageFormat SniffImageFormat(const uint8_t* d, size_t n) {
+  if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return TImageFormat::Jpeg;
+  if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return TImageFormat::Png;
+  if (n >= 2 && d[0] == 'B' && d[1] == 'M') return TImageFormat::Bmp;
+  if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) return TImageFormat::Gif;
+  return TImageFormat::Unknown;
+}
+
+TColor32 TGifData::ColorOf(const TGifFrame& f, uint8_t index) const {
+  const std::vector<TColor32>& table = f.LocalColors.empty() ? GlobalColors : f.LocalColors;
+  return index < table.size() ? table[index] : Color32(255, 0, 0, 0);
+}
+
+}  // namespace lumi

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "platform/PictureDecoding.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
+
+using namespace lumi;
+
+namespace {
+TBitmap32 Gradient(int w, int h) {
+  TBitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.Pixel(x, y) = Color32(255, uint8_t(x * 255 / w), uint8_t(y * 255 / h), 128);
+  return b;
+}
+}  // namespace
+
+TEST(PictureCodecs, PngRoundTripKeepsPixelsAndAlphaPlane) {
+  TBitmap32 b = Gradient(7, 5);
+  b.Pixel(2, 3) = Color32(40, 10, 20, 30);
+  auto bytes = EncodePng(b, true);
+  TDecodedImage d;
+  ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), d));
+  ASSERT_TRUE(d.HasAlpha);
+  EXPECT_EQ(d.Pixels.Width, 7);
+  EXPECT_EQ(d.Alpha[size_t(3 * 7 + 2)], 40);
+  EXPECT_EQ(d.Pixels.Pixel(2, 3), Color32(255, 10, 20, 30));  // picture opaque, alpha kept apart
+  EXPECT_EQ(d.Pixels.Pixel(6, 4), b.Pixel(6, 4));
+
+  auto rgb = EncodePng(b, false);
+  TDecodedImage o;
+  ASSERT_TRUE(DecodePng(rgb.data(), rgb.size(), o));
+  EXPECT_FALSE(o.HasAlpha);
+  EXPECT_TRUE(o.Alpha.empty());
+}
+
+TEST(PictureCodecs, JpegRoundTripIsClose) {
+  TBitmap32 b = Gradient(32, 16);
+  auto bytes = EncodeJpeg(b, 95);
+  TBitmap32 d;
+  ASSERT_TRUE(DecodeJpeg(bytes.data(), bytes.size(), d));
+  ASSERT_EQ(d.Width, 32);
+  ASSERT_EQ(d.Height, 16);
+  EXPECT_EQ(AlphaOf(d.Pixel(5, 5)), 255);
+  EXPECT_NEAR(RedOf(d.Pixel(20, 8)), RedOf(b.Pixel(20, 8)), 8);
+}
+
+TEST(PictureCodecs, CorruptAndTruncatedInputFailsCleanly) {
+  TBitmap32 b = Gradient(16, 16);
+  auto jpg = EncodeJpeg(b);
+  auto png = EncodePng(b, true);
+  TBitmap32 out;
+  TDecodedImage pout;
+  for (size_t cut : {size_t(0), size_t(2), size_t(20), jpg.size() / 2}) {
+    // A cut JPEG may decode partially (libjpeg pads) but must never crash or fail to return.
+    (void)DecodeJpeg(jpg.data(), cut, out);
+  }
+  EXPECT_FALSE(DecodeJpeg(nullptr, 0, out));
+  for (size_t cut : {size_t(0), size_t(8), size_t(30), png.size() / 2}) EXPECT_FALSE(DecodePng(png.data(), cut, pout));
+  std::vector<uint8_t> bmp = {'B', 'M', 1, 2, 3};
+  EXPECT_FALSE(DecodeBmp(bmp.data(), bmp.size(), out));
+}
+
+TEST(PictureCodecs, OversizedPicturesAreRefused) {
+  // A PNG header claiming 20000 x 10 pixels: refused before any pixel is allocated.
+  TBitmap32 small = Gradient(4, 4);
+  auto png = EncodePng(small, false);
+  // IHDR width sits at offset 16, big-endian.
+  png[16] = 0;
+  png[17] = 0;
+  png[18] = 0x4E;
+  png[19] = 0x20;
+  uLong crc = crc32(0, png.data() + 12, 17);  // chunk type + IHDR data, so only the size is wrong
+  png[29] = uint8_t(crc >> 24);
+  png[30] = uint8_t(crc >> 16);
+  png[31] = uint8_t(crc >> 8);
+  png[32] = uint8_t(crc);
+  TDecodedImage d;
+  EXPECT_FALSE(DecodePng(png.data(), png.size(), d));
+  EXPECT_TRUE(PictureSizeAllowed(16384, 3906));
+  EXPECT_FALSE(PictureSizeAllowed(16385, 1));
+  EXPECT_FALSE(PictureSizeAllowed(10000, 10000));
+}
+
+// Decoding failures reach the user (inspect, the load error of a project) in these words, whichever
+// file of the decoders they come from.
+TEST(PictureCodecs, FailuresAreReportedInTheirOwnWords) {
+  const std::vector<uint8_t> gifHeader = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0};
+  std::vector<uint8_t> gifEmpty = gifHeader;
+  gifEmpty.push_back(0x3B);  // trailer right after the screen
+  std::vector<uint8_t> gifNoScreen = gifHeader;
+  gifNoScreen[6] = gifNoScreen[8] = 0;
+  gifNoScreen.push_back(0x3B);
+  std::vector<uint8_t> bmp(54, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  bmp[14] = 40;  // header size
+  bmp[18] = bmp[22] = 2;  // 2 x 2
+  bmp[28] = 16;  // bits per pixel
+  std::vector<uint8_t> bmpCut = bmp;
+  bmpCut[28] = 24;
+  bmpCut[10] = 54;  // pixels start behind the header, but there are none
+  const std::vector<uint8_t> png = EncodePng(Gradient(4, 4));
+
+  struct Case {
+    const char* what;
+    TImageFormat format;
+    std::vector<uint8_t> bytes;
+    std::string message;  // the whole message, or its start when it ends in ": "
+  };
+  const Case cases[] = {
+      {"empty JPEG", TImageFormat::Jpeg, {}, "empty JPEG picture"},
+      {"JPEG with nothing behind its marker", TImageFormat::Jpeg, {0xFF, 0xD8, 0xFF, 0x00, 1, 2}, "JPEG: "},
+      {"PNG cut after its signature", TImageFormat::Png, {png.begin(), png.begin() + 8}, "PNG: "},
+      {"BMP shorter than its header", TImageFormat::Bmp, {'B', 'M', 1, 2, 3}, "BMP: bad header"},
+      {"BMP of 16 bits per pixel", TImageFormat::Bmp, bmp, "BMP: unsupported depth"},
+      {"BMP without pixels", TImageFormat::Bmp, bmpCut, "BMP: truncated pixels"},
+      {"not a GIF", TImageFormat::Gif, {'G', 'I', 'F', '0'}, "not a GIF file"},
+      {"GIF screen of 0 x 0", TImageFormat::Gif, gifNoScreen, "GIF screen size out of range"},
+      {"GIF without frames", TImageFormat::Gif, gifEmpty, "GIF without frames"},
+      {"GIF cut after its screen", TImageFormat::Gif, gifHeader, "GIF data broken before the first frame"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    TBitmap32 bmpOut;
+    TDecodedImage image;
+    TGifData gif;
+    const uint8_t* d = c.bytes.data();
+    const size_t n = c.bytes.size();
+    bool ok = true;
+    switch (c.format) {
+      case TImageFormat::Jpeg: ok = DecodeJpeg(d, n, bmpOut, &error); break;
+      case TImageFormat::Png: ok = DecodePng(d, n, image, &error); break;
+      case TImageFormat::Bmp: ok = DecodeBmp(d, n, bmpOut, &error); break;
+      case TImageFormat::Gif: ok = DecodeGif(d, n, gif, &error); break;
+      default: FAIL();
+    }
+    EXPECT_FALSE(ok);
+    if (c.message.ends_with(": ")) {
+      EXPECT_TRUE(error.starts_with(c.message) && error.size() > c.message.size()) << error;
+    } else {
+      EXPECT_EQ(error, c.message);
+    }
+  }
+}
