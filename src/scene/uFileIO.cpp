@@ -1,13 +1,11 @@
 #include "scene/uFileIO.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/PictureDecoding.hpp"
+#include "platform/os/Files.hpp"
 
 namespace lumi {
 
@@ -22,29 +20,43 @@ bool IsProjectFile(const std::string& path) {
 
 // ---- TMyStream ----------------------------------------------------------------------------------
 
-TMyStream::TMyStream(const std::string& path) : Path(path) {
-  File = std::fopen(path.c_str(), "rb");
-  if (!File) throw EReadError("Cannot open file " + path + ": " + std::strerror(errno));
-  struct stat st{};
-  if (::fstat(::fileno(File), &st) == 0 && S_ISREG(st.st_mode)) Size = st.st_size;
+TMyStream::TMyStream(const std::string& path) : File(std::make_unique<TInputFile>(path)), Name(path) {
+  if (!File->Ok()) throw EReadError("Cannot open file " + path + ": " + File->OpenError());
+  Size = File->Size();
 }
 
-TMyStream::~TMyStream() {
-  if (File) std::fclose(File);
+TMyStream::TMyStream(const uint8_t* data, size_t size, const std::string& name)
+    : Data(data), Name(name), Size(int64_t(size)) {}
+
+TMyStream::~TMyStream() = default;
+
+void TMyStream::ThrowBeyondEnd(int64_t count, int64_t offset) const {
+  throw EReadError("Read beyond end of file " + Name + ": " + std::to_string(count) + " bytes wanted at offset " +
+                   std::to_string(offset));
 }
 
 void TMyStream::CheckAvailable(int64_t count) const {
-  if (count < 0 || (Size >= 0 && count > Size - Pos))
-    throw EReadError("Read beyond end of file " + Path + ": " + std::to_string(count) + " bytes wanted at offset " +
-                     std::to_string(Pos));
+  if (count < 0 || (Size >= 0 && count > Size - Pos)) ThrowBeyondEnd(count, Pos);
+}
+
+size_t TMyStream::ReadUpTo(uint8_t* buffer, size_t count) {
+  if (!File) {
+    const size_t n = size_t(std::min<int64_t>(int64_t(count), Size - Pos));
+    if (n > 0) std::memcpy(buffer, Data + Pos, n);
+    return n;
+  }
+  size_t got = 0;
+  if (Peeked >= 0 && count > 0) {
+    buffer[got++] = uint8_t(Peeked);
+    Peeked = -1;
+  }
+  return got + File->ReadFull(buffer + got, count - got);
 }
 
 void TMyStream::ReadBuffer(void* buffer, size_t count) {
-  size_t got = std::fread(buffer, 1, count, File);
+  const size_t got = ReadUpTo(static_cast<uint8_t*>(buffer), count);
   Pos += int64_t(got);
-  if (got != count)
-    throw EReadError("Read beyond end of file " + Path + ": " + std::to_string(count) + " bytes wanted at offset " +
-                     std::to_string(Pos - int64_t(got)));
+  if (got != count) ThrowBeyondEnd(int64_t(count), Pos - int64_t(got));
 }
 
 int32_t TMyStream::ReadInteger() {
@@ -84,10 +96,10 @@ void TMyStream::Skip(int64_t count) {
 }
 
 bool TMyStream::AtEnd() {
-  int c = std::fgetc(File);
-  if (c == EOF) return true;
-  std::ungetc(c, File);
-  return false;
+  if (!File) return Pos >= Size;
+  uint8_t b = 0;
+  if (Peeked < 0 && File->Read(&b, 1) == 1) Peeked = b;
+  return Peeked < 0;
 }
 
 // ---- Region map ---------------------------------------------------------------------------------
@@ -151,8 +163,17 @@ int32_t ReadCount(TMyStream& s, const char* what) {
 }  // namespace
 
 void TFileLoader::LoadFromFile(const std::string& path) {
-  for (auto& r : WaveRecords) TWaveParam::Defaults().ToRecord(r);
   TMyStream s(path);
+  Load(s);
+}
+
+void TFileLoader::LoadFromBytes(const uint8_t* data, size_t size, const std::string& name) {
+  TMyStream s(data, size, name);
+  Load(s);
+}
+
+void TFileLoader::Load(TMyStream& s) {
+  for (auto& r : WaveRecords) TWaveParam::Defaults().ToRecord(r);
   const char* field = "magic";
   try {
     if (s.ReadMagic() != kProjectMagic) throw std::runtime_error("Incorrect Project File!");

@@ -28,6 +28,14 @@ void TProject::FreeParts() {
 }
 
 bool TProject::LoadFromFile(const std::string& path) {
+  return Load([&](TFileLoader& loader) { loader.LoadFromFile(path); });
+}
+
+bool TProject::LoadFromBytes(const uint8_t* data, size_t size) {
+  return Load([&](TFileLoader& loader) { loader.LoadFromBytes(data, size, "<memory>"); });
+}
+
+bool TProject::Load(const std::function<void(TFileLoader&)>& read) {
   LastError.clear();
   try {
     TFileLoader loader;
@@ -40,7 +48,7 @@ bool TProject::LoadFromFile(const std::string& path) {
     DesignWidth = DesignHeight = 0;
     ExtraInfo = TExtraInfo();
 
-    loader.LoadFromFile(path);
+    read(loader);
     loader.GetWaveMap(WaveMap);
     loader.GetBackground(Background);
     // The engine indexes both pictures with the same coordinates.

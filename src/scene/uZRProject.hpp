@@ -1,7 +1,9 @@
 #pragma once
 // The loaded scene: background, region map with wave settings, weather, sound slots, objects.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "objects/uObject.hpp"
@@ -9,6 +11,8 @@
 #include "scene/uCommonConst.hpp"
 
 namespace lumi {
+
+class TFileLoader;
 
 // The studio's build settings, kept and not acted on.
 class TExtraInfo {
@@ -46,6 +50,8 @@ class TProject {
   // Replaces the whole model from a project file. Never throws: false on any failure, with the
   // model left as far as the load got (an empty scene at worst) and the reason in LastError.
   bool LoadFromFile(const std::string& path);
+  // The same from a project held in memory; errors name it "<memory>" where a path would stand.
+  bool LoadFromBytes(const uint8_t* data, size_t size);
   std::string LastError;
 
   // Points sound slots and objects at the files unpacked into `folder` (ending in '/').
@@ -57,6 +63,8 @@ class TProject {
   void ReadBuildSettings(const std::string& text);
 
  private:
+  // The load shared by file and memory: `read` fills the loader from the one or the other.
+  bool Load(const std::function<void(TFileLoader&)>& read);
   void CreateParts();
   void FreeParts();
 };

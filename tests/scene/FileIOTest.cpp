@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "scene/HandLaidProject.hpp"
 #include "scene/ProjectWriter.hpp"
 #include "scene/uFileIO.hpp"
@@ -127,6 +129,15 @@ TEST(FileIOLoader, BodyErrorsRaise) {
   EXPECT_NE(Load(loader, dir, ""), "");
   EXPECT_NE(Load(loader, dir, p.Bytes.substr(0, 5)), "");
   EXPECT_THROW(TMyStream("/nonexistent/x.zrp"), EReadError);
+  // A device is read as it goes: the endless zeros stop at the magic instead of filling memory.
+  std::string deviceError;
+  try {
+    TFileLoader device;
+    device.LoadFromFile("/dev/zero");
+  } catch (const std::exception& e) {
+    deviceError = e.what();
+  }
+  EXPECT_EQ(deviceError, "Incorrect Project File!");
 }
 
 // Builds a body from the magic up to and including the region map count, with the given counts.
@@ -177,6 +188,72 @@ TEST(FileIOLoader, CountsAreCheckedBeforeAnythingIsAllocated) {
   TFileLoader loader;
   EXPECT_EQ(Load(loader, dir, s), "");
   EXPECT_EQ(loader.Title, "");
+}
+
+std::string LoadBytes(TFileLoader& loader, const std::string& bytes, const std::string& name) {
+  try {
+    loader.LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), name);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::string Named(std::string message, const std::string& name) {
+  if (auto at = message.find("NAME"); at != std::string::npos) message.replace(at, 4, name);
+  return message;
+}
+
+// Bytes in memory go through the same reader as a file: the same fields, or the same message
+// with the caller's name where the path stood.
+TEST(FileIOLoader, BytesInMemoryLoadLikeTheSameFile) {
+  auto p = MakeHandLaidProject();
+  std::string marked = p.Bytes;
+  marked[p.StartOfFurther + 4] = 42;  // wave record 4 differs from the default
+  const std::string hugeBackground = BodyWithCounts(0, 0, 2, 2000000000);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string error;  // empty when it loads; NAME stands for the path or the name
+  };
+  const Case cases[] = {
+      {"whole file", marked, ""},
+      {"cut after the weather record", marked.substr(0, p.EndOfWeather), ""},
+      {"cut inside sound slot 3", marked.substr(0, p.StartOfSlots + 3 * 268 + 100), ""},
+      {"cut after the further wave count", marked.substr(0, p.StartOfFurther + 4), ""},
+      {"empty", "", "Read beyond end of file NAME: 8 bytes wanted at offset 0 (magic)"},
+      {"cut inside the magic", marked.substr(0, 5), "Read beyond end of file NAME: 8 bytes wanted at offset 0 (magic)"},
+      {"bad magic", "ZR060698" + marked.substr(8), "Incorrect Project File!"},
+      {"cut inside the background picture", marked.substr(0, 3000),
+       "Read beyond end of file NAME: 6331 bytes wanted at offset 887 (background picture)"},
+      {"cut inside the weather record", marked.substr(0, p.EndOfWeather - 1),
+       "Read beyond end of file NAME: 24 bytes wanted at offset " + std::to_string(p.EndOfWeather - 24) +
+           " (weather record)"},
+      {"huge background count", hugeBackground,
+       "Read beyond end of file NAME: 2000000000 bytes wanted at offset " + std::to_string(hugeBackground.size()) +
+           " (background picture)"},
+      {"negative map count", BodyWithCounts(0, 0, -3, 0), "Negative region map count -3 (region map)"},
+  };
+  test::TempDir dir;
+  const std::string path = dir.File("p.zrp");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFileLoader fromFile, fromBytes;
+    EXPECT_EQ(Load(fromFile, dir, c.bytes), Named(c.error, path));
+    EXPECT_EQ(LoadBytes(fromBytes, c.bytes, "scene in memory"), Named(c.error, "scene in memory"));
+    EXPECT_EQ(fromBytes.Title, fromFile.Title);
+    EXPECT_EQ(fromBytes.Description, fromFile.Description);
+    EXPECT_EQ(fromBytes.SoundName, fromFile.SoundName);
+    EXPECT_EQ(fromBytes.ObjectsText, fromFile.ObjectsText);
+    EXPECT_EQ(fromBytes.BuildSettings, fromFile.BuildSettings);
+    EXPECT_EQ(fromBytes.WaveMapData, fromFile.WaveMapData);
+    EXPECT_EQ(fromBytes.BackgroundJpeg, fromFile.BackgroundJpeg);
+    EXPECT_EQ(std::memcmp(fromBytes.WeatherRecord, fromFile.WeatherRecord, sizeof fromFile.WeatherRecord), 0);
+    EXPECT_EQ(std::memcmp(fromBytes.WaveRecords, fromFile.WaveRecords, sizeof fromFile.WaveRecords), 0);
+    EXPECT_EQ(std::memcmp(fromBytes.SoundRecords, fromFile.SoundRecords, sizeof fromFile.SoundRecords), 0);
+  }
+  TFileLoader none;
+  EXPECT_THROW(none.LoadFromBytes(nullptr, 0, "x"), EReadError);
 }
 
 TEST(FileIOLoader, FirstWaveCountIsIgnored) {

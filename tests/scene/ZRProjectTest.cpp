@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/codecs/PictureEncoding.hpp"
 #include "platform/IniStore.hpp"
 #include "scene/HandLaidProject.hpp"
@@ -84,6 +86,50 @@ TEST(ZRProjectLoad, FailedLoadLeavesAnEmptyScene) {
   TProject fresh;
   EXPECT_FALSE(fresh.LoadFromFile(dir.File("missing.zrp")));
   EXPECT_NE(fresh.LastError, "");
+}
+
+// A project in memory loads into the same model as the same bytes in a file; a failure reports
+// the file's message with "<memory>" where the path stood.
+TEST(ZRProjectLoad, BytesInMemoryLoadLikeTheSameFile) {
+  auto hand = test::MakeHandLaidProject();
+  TProjectData unequal = SmallProject();
+  unequal.RegionMap = EmptyRunMap(5, 3);
+  const auto unequalBytes = WriteProjectFile(unequal);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"hand-laid file", hand.Bytes},
+      {"cut after the weather record", hand.Bytes.substr(0, hand.EndOfWeather)},
+      {"cut inside the region map", hand.Bytes.substr(0, 880)},
+      {"bad magic", "ZR060698" + hand.Bytes.substr(8)},
+      {"map and background differ in size", std::string(unequalBytes.begin(), unequalBytes.end())},
+  };
+  test::TempDir dir;
+  const std::string path = dir.File("p.zrp");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(path, c.bytes);
+    TProject fromFile, fromBytes;
+    const bool loaded = fromFile.LoadFromFile(path);
+    EXPECT_EQ(fromBytes.LoadFromBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), loaded);
+    std::string expected = fromFile.LastError;
+    if (auto at = expected.find(path); at != std::string::npos) expected.replace(at, path.size(), "<memory>");
+    EXPECT_EQ(fromBytes.LastError, expected);
+    EXPECT_EQ(fromBytes.Title, fromFile.Title);
+    EXPECT_EQ(fromBytes.Background.Bits, fromFile.Background.Bits);
+    EXPECT_EQ(fromBytes.WaveMap.Bits, fromFile.WaveMap.Bits);
+    EXPECT_EQ(fromBytes.Objects.Count, fromFile.Objects.Count);
+    EXPECT_EQ(fromBytes.SoundCount(), fromFile.SoundCount());
+    EXPECT_EQ(fromBytes.ExtraInfo.ExeFileName, fromFile.ExtraInfo.ExeFileName);
+    for (size_t i = 0; i < 8; ++i) {
+      uint8_t a[TWaveParam::kRecordSize], b[TWaveParam::kRecordSize];
+      fromFile.WaveParams[i].ToRecord(a);
+      fromBytes.WaveParams[i].ToRecord(b);
+      EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "wave " << i;
+    }
+  }
 }
 
 TEST(ZRProjectLoad, PictureFailuresFailTheLoad) {
