@@ -27,6 +27,6 @@ int RunDemo(const std::vector<std::string>& args) {
 
 }  // namespace
 
-static TToolCommandRegistrar reg{{"demo", "DIR", &RunDemo}};
+static TToolCommandRegistrar reg{{"demo", [] { return std::string("DIR"); }, nullptr, &RunDemo}};
 
 }  // namespace lumi::tool

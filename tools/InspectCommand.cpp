@@ -310,7 +310,7 @@ int RunInspect(const std::vector<std::string>& args) {
   return 0;
 }
 
-TToolCommandRegistrar reg{{"inspect", "FILE", &RunInspect}};
+TToolCommandRegistrar reg{{"inspect", [] { return std::string("FILE"); }, nullptr, &RunInspect}};
 
 }  // namespace
 }  // namespace lumi::tool

@@ -23,6 +23,8 @@
 #include "platform/PictureDecoding.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
 #include "platform/IniStore.hpp"
+#include "objects/uObjectKeys.hpp"
+#include "platform/CommandLine.hpp"
 #include "platform/TextCodec.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/ProjectWriter.hpp"
@@ -31,39 +33,6 @@
 
 namespace lumi::tool {
 namespace {
-
-// Object keys in the order the objects write them; the picture keys follow the common ones.
-const char* const kCommonObjectKeys[] = {
-    "Left", "Top", "Width", "Height", "Scaled", "MoveAreaRectleft", "MoveAreaRecttop", "MoveAreaRectright",
-    "MoveAreaRectbottom", "WidthSize", "HeightSize", "Speed", "InitialPos", "InitialDir", "PosLeftType",
-    "PosTopType", "PosLeft", "PosTop", "ObjFacing", "Opacity", "DisplaySec", "DisplayDurationType",
-    "DisplayDurationSec", "DIsplayDurationCycle", "Motion", "MotionSpeed", "MotionAreaType", "DirFlip",
-    "Redisplay", "RedisplayDelay", "RedisplayTimes", "ResetPos", "RestrictArea", "OffScreenOpt", "AppearEffect",
-    "AppearEffectDur", "DisappearEffect", "DisappearEffectDur"};
-const char* const kImgKeys[] = {"ObjType", "Filename", "Transparent", "TransparentType", "TransparentColor"};
-const char* const kGifKeys[] = {"ObjType",         "Filename",         "AnimSpeed",   "Transparent",
-                                "TransparentType", "TransparentColor", "RefreshFrame"};
-
-// UTF-8 to Windows-1252; a character the code page lacks becomes '?', bytes that are not UTF-8
-// are taken as Windows-1252 already.
-std::string Utf8ToCp1252(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    auto b = uint8_t(s[i]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 1 || len == 0 || i + len > s.size()) {
-      out += s[i++];
-      continue;
-    }
-    std::string seq = s.substr(i, len);
-    char found = '?';
-    for (int c = 0x80; c <= 0xFF; ++c)
-      if (Cp1252ToUtf8(std::string(1, char(c))) == seq) found = char(c);
-    out += found;
-    i += len;
-  }
-  return out;
-}
 
 class TSceneReader {
  public:
@@ -224,7 +193,8 @@ TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
     const std::string& s = objs[i];
     const std::string out = "Obj" + std::to_string(i);
     std::string type = r.Str(s, "ObjType");
-    if (type != "GIF" && type != "IMG")
+    const auto pictureKeys = PictureObjectKeys(type);
+    if (pictureKeys.empty())
       throw std::runtime_error(r.Where(s, "ObjType") + ": must be GIF or IMG, not '" + type + "'");
     std::set<std::string> known;
     auto copy = [&](const char* key) {
@@ -240,10 +210,7 @@ TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
       }
     };
     for (const char* k : kCommonObjectKeys) copy(k);
-    if (type == "GIF")
-      for (const char* k : kGifKeys) copy(k);
-    else
-      for (const char* k : kImgKeys) copy(k);
+    for (const char* k : pictureKeys) copy(k);
     for (const auto& sec : r.Ini.Sections)
       if (SameTextAscii(sec.Name, s))
         for (const auto& e : sec.Entries)
@@ -278,28 +245,44 @@ TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
   return p;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: lumiscape-tool pack SCENE.ini -o OUT [--player PATH] [--project-only]\n");
-  return 2;
+struct TPackOptions {
+  std::string Out, Player;
+  bool ProjectOnly = false;
+};
+
+TOptionTable PackOptionTable(TPackOptions& o) {
+  return TOptionTable({
+      {{"-o"}, "OUT", "the file to write", [&o](const std::string& v) { o.Out = v; }, true},
+      {{"--player"}, "PATH", "the player to append the scene to (default: lumiscape beside this tool)",
+       [&o](const std::string& v) { o.Player = v; }},
+      {{"--project-only"}, "", "write the project file alone", [&o](const std::string&) { o.ProjectOnly = true; }},
+  });
+}
+
+std::string Usage() {
+  TPackOptions o;
+  return "SCENE.ini " + PackOptionTable(o).Synopsis();
+}
+
+std::string Help() {
+  TPackOptions o;
+  return PackOptionTable(o).Help();
 }
 
 int RunPack(const std::vector<std::string>& args) {
-  std::string scene, out, player;
-  bool projectOnly = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size()) {
-      out = args[++i];
-    } else if (args[i] == "--player" && i + 1 < args.size()) {
-      player = args[++i];
-    } else if (args[i] == "--project-only") {
-      projectOnly = true;
-    } else if (!args[i].empty() && args[i][0] != '-' && scene.empty()) {
-      scene = args[i];
-    } else {
-      return Usage();
-    }
+  TPackOptions o;
+  std::vector<std::string> scenes;
+  try {
+    scenes = PackOptionTable(o).Parse(args);
+    if (scenes.size() != 1) throw EOptionError(scenes.empty() ? "no scene description given" : "unexpected argument '" + scenes[1] + "'");
+  } catch (const EOptionError& e) {
+    std::fprintf(stderr, "lumiscape-tool pack: %s\nusage: lumiscape-tool pack %s\n", e.what(), Usage().c_str());
+    return 2;
   }
-  if (scene.empty() || out.empty()) return Usage();
+  const std::string& scene = scenes[0];
+  const std::string& out = o.Out;
+  const bool projectOnly = o.ProjectOnly;
+  std::string player = o.Player;
 
   TSceneReader reader(scene);
   TPackResult p = ReadScene(reader, ExtractFileName(out));
@@ -329,7 +312,7 @@ int RunPack(const std::vector<std::string>& args) {
   return 0;
 }
 
-TToolCommandRegistrar reg{{"pack", "SCENE.ini -o OUT [--player PATH] [--project-only]", &RunPack}};
+TToolCommandRegistrar reg{{"pack", &Usage, &Help, &RunPack}};
 
 }  // namespace
 }  // namespace lumi::tool

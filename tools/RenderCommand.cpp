@@ -10,23 +10,20 @@
 
 #include "ToolCommand.hpp"
 #include "engine/uAnimEngine.hpp"
-#include "engine/uResizer.hpp"
 #include "objects/TObjectDriver.hpp"
 #include "platform/Clock.hpp"
+#include "platform/CommandLine.hpp"
 #include "platform/Drawing.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
 #include "platform/Random.hpp"
 #include "scene/uFileIO.hpp"
 #include "scene/uProjectExtractor.hpp"
+#include "engine/ScenePlayer.hpp"
 #include "scene/uZRProject.hpp"
 
 namespace lumi::tool {
 namespace {
-
-constexpr const char* kUsage =
-    "FILE --frames N --out DIR [--size WxH] [--no-stretch] [--proportional] [--speed P] [--seed S] "
-    "[--frame-ms M] [--clock CORNER] [--time HH:MM:SS]";
 
 struct TRenderOptions {
   std::string File, OutDir;
@@ -41,69 +38,57 @@ struct TRenderOptions {
   TTimeOfDay Time{10, 10, 0};
 };
 
-[[noreturn]] void Fail(const std::string& message) { throw std::invalid_argument(message); }
-
-int64_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64_t hi) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi) {
-    Fail(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-         ", not '" + text + "'");
-  }
-  return v;
+TOptionTable RenderOptionTable(TRenderOptions& o) {
+  auto number = [](const std::string& v, const char* what, int64_t lo, int64_t hi) {
+    return ParseOptionNumber(v, what, lo, hi);
+  };
+  return TOptionTable({
+      {{"--frames"}, "N", "number of frames to write",
+       [&o, number](const std::string& v) { o.Frames = int32_t(number(v, "--frames", 1, 1000000)); }, true},
+      {{"--out"}, "DIR", "folder for frame-0001.png onwards (created when missing)",
+       [&o](const std::string& v) { o.OutDir = v; }, true},
+      {{"--size"}, "WxH", "the screen the saver fills; without it the scene's own size, not fitted",
+       [&o, number](const std::string& v) {
+         const size_t x = v.find_first_of("xX");
+         if (x == std::string::npos) throw EOptionError("--size must be WxH, not '" + v + "'");
+         o.ScreenWidth = int32_t(number(v.substr(0, x), "--size width", 1, kMaxPictureSide));
+         o.ScreenHeight = int32_t(number(v.substr(x + 1), "--size height", 1, kMaxPictureSide));
+         if (!PictureSizeAllowed(o.ScreenWidth, o.ScreenHeight)) throw EOptionError("--size " + v + " is too large");
+         o.HasSize = true;
+       }},
+      {{"--no-stretch"}, "", "keep the scene's size on the screen, centred", [&o](const std::string&) { o.Stretch = false; }},
+      {{"--proportional"}, "", "fit keeping the aspect ratio (black bands)",
+       [&o](const std::string&) { o.Proportional = true; }},
+      {{"--speed"}, "P", "playback speed in percent (100)",
+       [&o, number](const std::string& v) { o.Speed = int32_t(number(v, "--speed", 0, 10000)); }},
+      {{"--seed"}, "S", "seed of the random generator (1): the same seed, the same frames",
+       [&o, number](const std::string& v) { o.Seed = uint64_t(number(v, "--seed", 0, INT64_MAX)); }},
+      {{"--frame-ms"}, "M", "simulated milliseconds between frames (32)",
+       [&o, number](const std::string& v) { o.FrameMs = uint32_t(number(v, "--frame-ms", 1, 60000)); }},
+      {{"--clock"}, "CORNER", "show the clock: 0 top left, 1 top right, 2 bottom left, 3 bottom right",
+       [&o, number](const std::string& v) { o.Corner = int32_t(number(v, "--clock", 0, 3)); }},
+      {{"--time"}, "HH:MM:SS", "the clock's time of day at the first frame (10:10:00)",
+       [&o, number](const std::string& v) {
+         if (v.size() != 8 || v[2] != ':' || v[5] != ':') throw EOptionError("--time must be HH:MM:SS, not '" + v + "'");
+         o.Time.Hour = int(number(v.substr(0, 2), "--time hour", 0, 23));
+         o.Time.Minute = int(number(v.substr(3, 2), "--time minutes", 0, 59));
+         o.Time.Second = int(number(v.substr(6, 2), "--time seconds", 0, 59));
+       }},
+  });
 }
 
 TRenderOptions ParseOptions(const std::vector<std::string>& args) {
   TRenderOptions o;
-  bool framesGiven = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) Fail(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--frames") {
-      o.Frames = int32_t(ParseNumber(value(), "--frames", 1, 1000000));
-      framesGiven = true;
-    } else if (a == "--out") {
-      o.OutDir = value();
-    } else if (a == "--size") {
-      const std::string& v = value();
-      const size_t x = v.find_first_of("xX");
-      if (x == std::string::npos) Fail("--size must be WxH, not '" + v + "'");
-      o.ScreenWidth = int32_t(ParseNumber(v.substr(0, x), "--size width", 1, kMaxPictureSide));
-      o.ScreenHeight = int32_t(ParseNumber(v.substr(x + 1), "--size height", 1, kMaxPictureSide));
-      if (!PictureSizeAllowed(o.ScreenWidth, o.ScreenHeight)) Fail("--size " + v + " is too large");
-      o.HasSize = true;
-    } else if (a == "--no-stretch") {
-      o.Stretch = false;
-    } else if (a == "--proportional") {
-      o.Proportional = true;
-    } else if (a == "--speed") {
-      o.Speed = int32_t(ParseNumber(value(), "--speed", 0, 10000));
-    } else if (a == "--seed") {
-      o.Seed = uint64_t(ParseNumber(value(), "--seed", 0, INT64_MAX));
-    } else if (a == "--frame-ms") {
-      o.FrameMs = uint32_t(ParseNumber(value(), "--frame-ms", 1, 60000));
-    } else if (a == "--clock") {
-      o.Corner = int32_t(ParseNumber(value(), "--clock", 0, 3));
-    } else if (a == "--time") {
-      const std::string& v = value();
-      if (v.size() != 8 || v[2] != ':' || v[5] != ':') Fail("--time must be HH:MM:SS, not '" + v + "'");
-      o.Time.Hour = int(ParseNumber(v.substr(0, 2), "--time hour", 0, 23));
-      o.Time.Minute = int(ParseNumber(v.substr(3, 2), "--time minutes", 0, 59));
-      o.Time.Second = int(ParseNumber(v.substr(6, 2), "--time seconds", 0, 59));
-    } else if (o.File.empty() && !a.empty() && a[0] != '-') {
-      o.File = a;
-    } else {
-      Fail("unexpected argument '" + a + "'");
-    }
-  }
-  if (o.File.empty()) Fail("no scene file given");
-  if (!framesGiven) Fail("--frames is required");
-  if (o.OutDir.empty()) Fail("--out is required");
+  const std::vector<std::string> files = RenderOptionTable(o).Parse(args);
+  if (files.empty()) throw EOptionError("no scene file given");
+  if (files.size() > 1) throw EOptionError("unexpected argument '" + files[1] + "'");
+  o.File = files[0];
   return o;
+}
+
+std::string Usage() {
+  TRenderOptions o;
+  return "FILE " + RenderOptionTable(o).Synopsis();
 }
 
 struct TClockInstall {
@@ -115,8 +100,8 @@ int RunRender(const std::vector<std::string>& args) {
   TRenderOptions o;
   try {
     o = ParseOptions(args);
-  } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "lumiscape-tool render: %s\nusage: lumiscape-tool render %s\n", e.what(), kUsage);
+  } catch (const EOptionError& e) {
+    std::fprintf(stderr, "lumiscape-tool render: %s\nusage: lumiscape-tool render %s\n", e.what(), Usage().c_str());
     return 2;
   }
   if (!FileExists(o.File)) {
@@ -131,7 +116,6 @@ int RunRender(const std::vector<std::string>& args) {
   SeedRandom(o.Seed);
 
   std::unique_ptr<TTempFolder> folder;  // the unpacked scene, removed when the render ends
-  TProject project;
   std::string projectPath = o.File;
   if (!IsProjectFile(o.File)) {
     int64_t offset = 0;
@@ -147,31 +131,25 @@ int RunRender(const std::vector<std::string>& args) {
     if (unpacked.ProjectPath.empty()) throw std::runtime_error(o.File + ": the container holds no project");
     projectPath = unpacked.ProjectPath;
   }
-  if (!project.LoadFromFile(projectPath)) {
-    throw std::runtime_error(o.File + ": the project does not load: " + project.LastError);
-  }
-  if (folder) project.RelocateMedia(folder->Folder);
+  TScenePlayer scene;
+  if (!scene.Load(projectPath, folder ? folder->Folder : std::string()))
+    throw std::runtime_error(o.File + ": the project does not load: " + scene.Project->LastError);
+  TProject& project = *scene.Project;
   project.Objects.SetManualTicking(true);
-  if (o.HasSize && o.Stretch) FitProjectToScreen(o.Proportional, project, o.ScreenWidth, o.ScreenHeight);
-  project.SetSpeed(o.Speed);
-
-  TAnimEngine engine;
-  engine.ShowClock = o.Corner >= 0;
-  if (engine.ShowClock) engine.Clock->Corner = uint8_t(o.Corner);
-  engine.SetProject(&project);
-  engine.Start();
-  engine.SetWeather(project.Weather.Kind > 0);
+  // Without a screen size the frames keep the scene's own size.
+  const TPlayOptions play{o.HasSize && o.Stretch, o.Proportional, o.Speed, o.Corner >= 0,
+                          uint8_t(o.Corner >= 0 ? o.Corner : 1)};
+  scene.Start(play, o.ScreenWidth, o.ScreenHeight);
+  if (!scene.Engine) throw std::runtime_error("the scene has no picture to render");
+  TAnimEngine& engine = *scene.Engine;
   TObjectDriver driver(project.Objects, sim);
 
-  // As the full-screen window paints: centred unless the picture was stretched to fill.
+  // As the full-screen window paints: black around the picture where it does not fill the screen.
   TBitmap32 screen;
-  int32_t left = 0, top = 0;
+  TScreenPoint at;
   if (o.HasSize) {
     screen.SetSize(o.ScreenWidth, o.ScreenHeight, 0xFF000000u);
-    if (!o.Stretch || o.Proportional) {
-      left = (o.ScreenWidth - project.Background.Width) / 2;
-      top = (o.ScreenHeight - project.Background.Height) / 2;
-    }
+    at = scene.Place(o.ScreenWidth, o.ScreenHeight);
   }
   for (int32_t i = 1; i <= o.Frames; ++i) {
     driver.Advance(o.FrameMs);
@@ -182,7 +160,7 @@ int RunRender(const std::vector<std::string>& args) {
     const std::string path = o.OutDir + name;
     const TBitmap32* picture = &frame;
     if (o.HasSize) {
-      CopyRect(screen, left, top, frame, 0, 0, frame.Width, frame.Height);
+      CopyRect(screen, at.X, at.Y, frame, 0, 0, frame.Width, frame.Height);
       picture = &screen;
     }
     if (picture->Empty()) throw std::runtime_error("the scene has no picture to render");
@@ -192,7 +170,12 @@ int RunRender(const std::vector<std::string>& args) {
   return 0;
 }
 
-TToolCommandRegistrar reg{{"render", kUsage, &RunRender}};
+std::string Help() {
+  TRenderOptions o;
+  return RenderOptionTable(o).Help();
+}
+
+TToolCommandRegistrar reg{{"render", &Usage, &Help, &RunRender}};
 
 }  // namespace
 }  // namespace lumi::tool

@@ -7,7 +7,8 @@ namespace lumi::tool {
 
 struct TToolCommand {
   const char* Name;
-  const char* Usage;  // one line, after the command name
+  std::string (*Usage)();  // one line, after the command name
+  std::string (*Help)();   // the rows of its options; null for a command without options
   int (*Run)(const std::vector<std::string>& args);  // args behind the command name; returns exit code
 };
 

@@ -1,11 +1,11 @@
 // lumiscape-tool unpack: every resource of a container under its header name into a folder, with
 // the player's name rules (plain file names only; nothing is written outside the folder).
 
-#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
 #include "ToolCommand.hpp"
+#include "platform/CommandLine.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
 #include "scene/uProjectExtractor.hpp"
@@ -13,22 +13,31 @@
 namespace lumi::tool {
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: lumiscape-tool unpack FILE -o DIR\n");
-  return 2;
+TOptionTable UnpackOptionTable(std::string& dir) {
+  return TOptionTable({{{"-o"}, "DIR", "the folder to write into (created when missing)",
+                        [&dir](const std::string& v) { dir = v; }, true}});
+}
+
+std::string Usage() {
+  std::string dir;
+  return "FILE " + UnpackOptionTable(dir).Synopsis();
+}
+
+std::string Help() {
+  std::string dir;
+  return UnpackOptionTable(dir).Help();
 }
 
 int RunUnpack(const std::vector<std::string>& args) {
   std::string file, dir;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size())
-      dir = args[++i];
-    else if (file.empty() && !args[i].empty() && args[i][0] != '-')
-      file = args[i];
-    else
-      return Usage();
+  try {
+    const auto files = UnpackOptionTable(dir).Parse(args);
+    if (files.size() != 1) throw EOptionError(files.empty() ? "no file given" : "unexpected argument '" + files[1] + "'");
+    file = files[0];
+  } catch (const EOptionError& e) {
+    std::fprintf(stderr, "lumiscape-tool unpack: %s\nusage: lumiscape-tool unpack %s\n", e.what(), Usage().c_str());
+    return 2;
   }
-  if (file.empty() || dir.empty()) return Usage();
   if (!FileExists(file)) throw std::runtime_error("cannot read " + file);
   int64_t offset = 0;
   int32_t count = 0;
@@ -42,7 +51,7 @@ int RunUnpack(const std::vector<std::string>& args) {
   return 0;
 }
 
-TToolCommandRegistrar reg{{"unpack", "FILE -o DIR", &RunUnpack}};
+TToolCommandRegistrar reg{{"unpack", &Usage, &Help, &RunUnpack}};
 
 }  // namespace
 }  // namespace lumi::tool

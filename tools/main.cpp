@@ -17,7 +17,7 @@ std::vector<TToolCommand>& Registry() {
 
 void PrintUsage(FILE* out) {
   std::fprintf(out, "usage: lumiscape-tool <command> [arguments]\n\ncommands:\n");
-  for (const auto& c : Registry()) std::fprintf(out, "  %s %s\n", c.Name, c.Usage);
+  for (const auto& c : Registry()) std::fprintf(out, "  %s %s\n", c.Name, c.Usage().c_str());
 }
 }  // namespace
 
@@ -40,6 +40,11 @@ int main(int argc, char** argv) {
   }
   for (const auto& c : ToolCommands()) {
     if (std::strcmp(c.Name, argv[1]) != 0) continue;
+    if (argc == 3 && (!std::strcmp(argv[2], "--help") || !std::strcmp(argv[2], "-h"))) {
+      std::printf("usage: lumiscape-tool %s %s\n", c.Name, c.Usage().c_str());
+      if (c.Help) std::printf("\noptions:\n%s", c.Help().c_str());
+      return 0;
+    }
     try {
       return c.Run(std::vector<std::string>(argv + 2, argv + argc));
     } catch (const std::exception& e) {

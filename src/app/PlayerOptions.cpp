@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/CommandLine.hpp"
+
 namespace lumi {
 
 std::optional<uint64_t> ParseWindowId(const std::string& text) {
@@ -25,50 +27,40 @@ std::optional<uint64_t> ParseWindowId(const std::string& text) {
   return uint64_t(v);
 }
 
+namespace {
+// The player's options; each row fills `o`.
+TOptionTable PlayerOptionTable(TPlayerOptions& o, bool& windowFromOption) {
+  return TOptionTable(
+      {
+          {{"--scene"}, "FILE",
+           "read the scene from FILE; FILE also names the settings file and the\nscene folder, and an .exe name "
+           "selects the stand-alone player",
+           [&](const std::string& v) { o.SceneFile = v; }},
+          {{"-root", "--root"}, "", "run inside the root window (XScreenSaver)", [&](const std::string&) { o.Root = true; }},
+          {{"-window-id", "--window-id"}, "ID",
+           "run inside window ID, decimal or 0x hex (XScreenSaver); the\nenvironment variable XSCREENSAVER_WINDOW does "
+           "the same",
+           [&](const std::string& v) {
+             o.HostWindow = ParseWindowId(v);
+             if (!o.HostWindow) throw EOptionError("not a window id: " + v);
+             windowFromOption = true;
+           }},
+          {{"--help", "-h"}, "", "show this text", [&](const std::string&) { o.Help = true; }},
+          {{"--version"}, "", "show the version", [&](const std::string&) { o.Version = true; }},
+      },
+      // Everything else is the screensaver host's business: "/S", "-S", "/c:1234" go to the dispatch.
+      TOptionTable::TUnknown::Operand);
+}
+}  // namespace
+
 TPlayerOptions ParsePlayerOptions(const std::vector<std::string>& args, const char* screensaverWindowEnv) {
   TPlayerOptions o;
   bool windowFromOption = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const std::string& name) -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        o.Error = name + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    if (a == "--scene") {
-      auto v = value(a);
-      if (!v) return o;
-      o.SceneFile = *v;
-      if (o.SceneFile.empty()) {
-        o.Error = "--scene needs a value";
-        return o;
-      }
-    } else if (a.rfind("--scene=", 0) == 0) {
-      o.SceneFile = a.substr(8);
-      if (o.SceneFile.empty()) {
-        o.Error = "--scene needs a value";
-        return o;
-      }
-    } else if (a == "-root" || a == "--root") {
-      o.Root = true;
-    } else if (a == "-window-id" || a == "--window-id") {
-      auto v = value(a);
-      if (!v) return o;
-      o.HostWindow = ParseWindowId(*v);
-      if (!o.HostWindow) {
-        o.Error = "not a window id: " + *v;
-        return o;
-      }
-      windowFromOption = true;
-    } else if (a == "--help" || a == "-h") {
-      o.Help = true;
-    } else if (a == "--version") {
-      o.Version = true;
-    } else {
-      o.DispatchArgs.push_back(a);
-    }
+  try {
+    o.DispatchArgs = PlayerOptionTable(o, windowFromOption).Parse(args);
+  } catch (const EOptionError& e) {
+    o.Error = e.what();
+    return o;
   }
   if (!windowFromOption && screensaverWindowEnv && *screensaverWindowEnv) {
     o.HostWindow = ParseWindowId(screensaverWindowEnv);
@@ -78,6 +70,8 @@ TPlayerOptions ParsePlayerOptions(const std::vector<std::string>& args, const ch
 }
 
 std::string PlayerUsage(const std::string& programName) {
+  TPlayerOptions o;
+  bool windowFromOption = false;
   return "Usage: " + programName +
          " [options] [/S | /C | /P <window> | /A]\n"
          "Plays the scene appended to this program (or to the file given with --scene).\n"
@@ -88,14 +82,8 @@ std::string PlayerUsage(const std::string& programName) {
          "  /P <window>    draw the scene's background into the X11 window (decimal id)\n"
          "  /A             change the saver password (nothing to do on Linux)\n"
          "\n"
-         "Options:\n"
-         "  --scene FILE   read the scene from FILE; FILE also names the settings file and the\n"
-         "                 scene folder, and an .exe name selects the stand-alone player\n"
-         "  -root          run inside the root window (XScreenSaver)\n"
-         "  -window-id ID  run inside window ID, decimal or 0x hex (XScreenSaver); the\n"
-         "                 environment variable XSCREENSAVER_WINDOW does the same\n"
-         "  --help         show this text\n"
-         "  --version      show the version\n";
+         "Options:\n" +
+         PlayerOptionTable(o, windowFromOption).Help();
 }
 
 }  // namespace lumi

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <string>
 
+#include "platform/IForeignWindow.hpp"
+
 namespace lumi {
 
-// `handleText` is the host window's id (decimal, or 0x hex). Returns the exit code: 0 when the
-// picture was drawn or there was nothing to draw (no scene, the window went away); 1 when the id
-// is not a number or the display cannot be opened. `stop` (a signal) ends the wait for the window.
-int PreviewMode(const std::string& exePath, const std::string& handleText, const std::atomic<bool>* stop = nullptr);
+// Waits until the host shows `window` (at most 30 s, or until `stop` is set), then draws the
+// scene's background stretched over it. Returns the exit code: 0 when the picture was drawn or
+// there was nothing to draw (no scene, the window went away or never showed).
+int PreviewMode(const std::string& exePath, IForeignWindow& window, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace lumi

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/InstanceLock.hpp"
-#include "platform/os/StopSignals.hpp"
 #include "app/ModeDispatch.hpp"
 #include "app/PlayerOptions.hpp"
 #include "app/PreviewMode.hpp"
-#include "platform/FileNames.hpp"
-#include "platform/os/Files.hpp"
-#include "platform/IniStore.hpp"
 #include "bindings/sdl/SdlApp.hpp"
 #include "bindings/sdl/SdlSound.hpp"
 #include "bindings/sdl/SdlWindow.hpp"
 #include "bindings/x11/X11Host.hpp"
+#include "platform/FileNames.hpp"
+#include "platform/os/Files.hpp"
+#include "platform/os/InstanceLock.hpp"
+#include "platform/os/StopSignals.hpp"
 #include "saver/FStndAlneScr.hpp"
+#include "settings/uSettings.hpp"
 
 #ifndef LUMI_VERSION
 #define LUMI_VERSION "0"
@@ -40,8 +40,7 @@ void RemoveSceneFilesAtExit() {
 
 // Runs the saver window in `host` until it closes. Exit code 0, or 1 when the start failed or
 // the scene folder could not be removed.
-template <class THost>
-int RunForm(THost& host, TfmStndAlneScr& form, void (*show)(THost&)) {
+int RunForm(IWindowHost& host, TfmStndAlneScr& form) {
   host.Attach(form);
   gRunningForm = &form;
   form.FormCreate();
@@ -55,7 +54,7 @@ int RunForm(THost& host, TfmStndAlneScr& form, void (*show)(THost&)) {
     code = 1;
   }
   if (started) {
-    show(host);
+    host.Show();
     host.Run(&StopRequested());
   } else {
     form.FormClose();
@@ -69,24 +68,41 @@ int RunForm(THost& host, TfmStndAlneScr& form, void (*show)(THost&)) {
   return code;
 }
 
-int RunSaver(const std::string& exePath, const TPlayerOptions& opts, TPlayerMode mode) {
+int RunSaver(const std::string& exePath, const TPlayerOptions& opts) {
   PrepareSdl(kAppTitle);
   TSdlAudioDevice audio;
   TSdlSound sound(audio);
   TSdlMusic music(audio);
+  const TUserSettings settings = ReadUserSettings(SettingsFileName(exePath));
   try {
     if (opts.Hosted()) {
       TX11Host host(opts.HostWindow ? *opts.HostWindow : 0);
-      TfmStndAlneScr form(exePath, host, sound, music, TSaverPlacement::HostWindow);
-      return RunForm<TX11Host>(host, form, [](TX11Host&) {});
+      TfmStndAlneScr form(exePath, settings, host, sound, music, TSaverPlacement::HostWindow);
+      return RunForm(host, form);
     }
     // The window follows the file's name, as the form does: /S on an ".exe" file is the
     // stand-alone player too.
-    (void)mode;
     const bool standAlone = IsStandAloneName(exePath);
     TSdlWindow window(standAlone ? TSdlWindow::TKind::StandAlone : TSdlWindow::TKind::FullScreen, kAppTitle);
-    TfmStndAlneScr form(exePath, window, sound, music);
-    return RunForm<TSdlWindow>(window, form, [](TSdlWindow& w) { w.Show(); });
+    TfmStndAlneScr form(exePath, settings, window, sound, music);
+    return RunForm(window, form);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumiscape: %s\n", e.what());
+    return 1;
+  }
+}
+
+// /P: `handleText` is the host window's id (decimal, or 0x hex). 1 when it is no window id or the
+// display cannot be opened.
+int RunPreview(const std::string& exePath, const std::string& handleText) {
+  const auto id = ParseWindowId(handleText);
+  if (!id) {
+    std::fprintf(stderr, "lumiscape: '%s' is not a valid window handle\n", handleText.c_str());
+    return 1;
+  }
+  try {
+    TX11Window window(*id);
+    return PreviewMode(exePath, window, &StopRequested());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumiscape: %s\n", e.what());
     return 1;
@@ -125,12 +141,12 @@ int Main(int argc, char** argv) {
 
   switch (mode) {
     case TPlayerMode::Preview:
-      return PreviewMode(exePath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string(), &StopRequested());
+      return RunPreview(exePath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string());
     case TPlayerMode::Config:
       std::fprintf(stderr, "lumiscape: the settings dialog is not available yet\n");
       return 0;
     default:
-      return RunSaver(exePath, opts, mode);
+      return RunSaver(exePath, opts);
   }
 }
 

@@ -49,6 +49,7 @@ void TAnimEngine::Start() {
   Width = Background->Width;
   Height = Background->Height;
   WaveLayer.SetSize(Width, Height);
+  Changed.assign(1, TRect{0, 0, Width, Height});
 
   Clock->Color = 0xFFFFFF;
   Clock->Alpha = 180;

@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/uClock.hpp"
 #include "engine/uRain.hpp"
 #include "engine/uSnow.hpp"
 #include "platform/TBitmap32.hpp"
+#include "platform/TRect.hpp"
 #include "scene/uCommonConst.hpp"
 
 namespace lumi {
@@ -39,6 +41,8 @@ class TAnimEngine {
   TBitmap32& OutputBitmap();
   // Switches the weather layer; a fresh snow or rain layer for the current frame size.
   void SetWeather(bool on);
+  // The parts of OutputBitmap that may differ from the previous frame: the whole frame for now.
+  std::span<const TRect> ChangedRects() const { return Changed; }
 
   bool ShowClock = false;
   bool WeatherOn = false;
@@ -149,6 +153,8 @@ class TAnimEngine {
   std::vector<TDirtyRect> CompositeDirty;
   bool CompositeCurrent = false;
   void MarkDirty(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+  std::vector<TRect> Changed;
 
   TProject* Project = nullptr;
   TBitmap32* Background = nullptr;

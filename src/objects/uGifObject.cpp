@@ -3,6 +3,7 @@
 #include "objects/GifPlayer.hpp"
 #include "objects/ObjectDraw.hpp"
 #include "objects/uObject.hpp"
+#include "objects/uObjectKeys.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/PictureDecoding.hpp"
@@ -34,11 +35,9 @@ void TGifObject::LoadFromText(const std::string& text) {
 
 std::string TGifObject::SaveToText() {
   TAnimObject::SaveToText();
-  const std::string s = ObjectSectionName(Index);
-  WritePictureKeys(s, "GIF");
-  Ini.WriteInteger(s, "AnimSpeed", AnimSpeed);
-  WriteTransparencyKeys(s);
-  Ini.WriteBool(s, "RefreshFrame", RefreshFrame);
+  const auto t = TransparencyValues();
+  const std::string values[] = {"GIF", FileName, std::to_string(AnimSpeed), t[0], t[1], t[2], RefreshFrame ? "1" : "0"};
+  WriteKeys(kGifObjectKeys, values);
   return Ini.Text();
 }
 

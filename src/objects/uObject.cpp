@@ -1,4 +1,5 @@
 #include "objects/uObject.hpp"
+#include "objects/uObjectKeys.hpp"
 
 #include <climits>
 #include <cmath>
@@ -103,46 +104,23 @@ void TAnimObject::LoadSettings(const std::string& text) {
 
 std::string TAnimObject::SaveToText() {
   Ini.Clear();
-  const std::string s = ObjectSectionName(Index);
-  Ini.WriteInteger(s, "Left", ScreenLeft());
-  Ini.WriteInteger(s, "Top", ScreenTop());
-  Ini.WriteInteger(s, "Width", Width);
-  Ini.WriteInteger(s, "Height", Height);
-  Ini.WriteBool(s, "Scaled", Scaled);
-  Ini.WriteInteger(s, "MoveAreaRectleft", MoveAreaRect.Left);
-  Ini.WriteInteger(s, "MoveAreaRecttop", MoveAreaRect.Top);
-  Ini.WriteInteger(s, "MoveAreaRectright", MoveAreaRect.Right);
-  Ini.WriteInteger(s, "MoveAreaRectbottom", MoveAreaRect.Bottom);
-  Ini.WriteInteger(s, "WidthSize", WidthSize);
-  Ini.WriteInteger(s, "HeightSize", HeightSize);
-  Ini.WriteInteger(s, "Speed", Speed);
-  Ini.WriteInteger(s, "InitialPos", InitialPos);
-  Ini.WriteInteger(s, "InitialDir", InitialDir);
-  Ini.WriteInteger(s, "PosLeftType", PosLeftType);
-  Ini.WriteInteger(s, "PosTopType", PosTopType);
-  Ini.WriteInteger(s, "PosLeft", PosLeft);
-  Ini.WriteInteger(s, "PosTop", PosTop);
-  Ini.WriteInteger(s, "ObjFacing", ObjFacing);
-  Ini.WriteInteger(s, "Opacity", Opacity);
-  Ini.WriteInteger(s, "DisplaySec", DisplaySec);
-  Ini.WriteInteger(s, "DisplayDurationType", DisplayDurationType);
-  Ini.WriteInteger(s, "DisplayDurationSec", DisplayDurationSec);
-  Ini.WriteInteger(s, "DIsplayDurationCycle", DisplayDurationCycle);
-  Ini.WriteInteger(s, "Motion", Motion);
-  Ini.WriteInteger(s, "MotionSpeed", MotionSpeed);
-  Ini.WriteInteger(s, "MotionAreaType", MotionAreaType);
-  Ini.WriteBool(s, "DirFlip", DirFlip);
-  Ini.WriteBool(s, "Redisplay", Redisplay);
-  Ini.WriteInteger(s, "RedisplayDelay", RedisplayDelay);
-  Ini.WriteInteger(s, "RedisplayTimes", RedisplayTimes);
-  Ini.WriteBool(s, "ResetPos", ResetPos);
-  Ini.WriteBool(s, "RestrictArea", RestrictArea);
-  Ini.WriteString(s, "OffScreenOpt", OffScreenSidesToText(OffScreenSides));
-  Ini.WriteInteger(s, "AppearEffect", AppearEffect);
-  Ini.WriteInteger(s, "AppearEffectDur", AppearEffectDur);
-  Ini.WriteInteger(s, "DisappearEffect", DisappearEffect);
-  Ini.WriteInteger(s, "DisappearEffectDur", DisappearEffectDur);
+  auto n = [](int64_t v) { return std::to_string(v); };
+  auto flag = [](bool v) { return std::string(v ? "1" : "0"); };
+  const std::string values[] = {
+      n(ScreenLeft()), n(ScreenTop()), n(Width), n(Height), flag(Scaled), n(MoveAreaRect.Left), n(MoveAreaRect.Top),
+      n(MoveAreaRect.Right), n(MoveAreaRect.Bottom), n(WidthSize), n(HeightSize), n(Speed), n(InitialPos),
+      n(InitialDir), n(PosLeftType), n(PosTopType), n(PosLeft), n(PosTop), n(ObjFacing), n(Opacity), n(DisplaySec),
+      n(DisplayDurationType), n(DisplayDurationSec), n(DisplayDurationCycle), n(Motion), n(MotionSpeed),
+      n(MotionAreaType), flag(DirFlip), flag(Redisplay), n(RedisplayDelay), n(RedisplayTimes), flag(ResetPos),
+      flag(RestrictArea), OffScreenSidesToText(OffScreenSides), n(AppearEffect), n(AppearEffectDur),
+      n(DisappearEffect), n(DisappearEffectDur)};
+  WriteKeys(kCommonObjectKeys, values);
   return Ini.Text();
+}
+
+void TAnimObject::WriteKeys(std::span<const char* const> keys, std::span<const std::string> values) {
+  const std::string s = ObjectSectionName(Index);
+  for (size_t i = 0; i < keys.size() && i < values.size(); ++i) Ini.WriteString(s, keys[i], values[i]);
 }
 
 // ---- placement ----------------------------------------------------------------------------

@@ -3,11 +3,13 @@
 // schedule with fades, and face the way they travel. TAnimObject holds placement, motion and
 // schedule; TImgObject and TGifObject load and draw the picture; TAnimObjects is the scene's
 // list; TObjectThread is the worker that ticks an object every 5 ms.
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +166,8 @@ class TAnimObject {
   // The snapshot as of now; callers hold Lock or own the object exclusively.
   TObjectView MakeView() const;
   void Publish();
+  // Writes values[i] under keys[i] into the object's own section of Ini.
+  void WriteKeys(std::span<const char* const> keys, std::span<const std::string> values);
 
   mutable std::mutex Lock;
   TObjectView Published;
@@ -193,9 +197,8 @@ class TAnimImgObject : public TAnimObject {
   virtual void LoadPicture(const std::string& path) = 0;
   // Reads "Filename", "Transparent", "TransparentType" (default given), "TransparentColor".
   void ReadPictureKeys(const std::string& section, uint8_t defaultTransparentType);
-  void WritePictureKeys(const std::string& section, const char* objType);
-  // Writes "Transparent", "TransparentType", "TransparentColor".
-  void WriteTransparencyKeys(const std::string& section);
+  // The values of "Transparent", "TransparentType", "TransparentColor" as the text holds them.
+  std::array<std::string, 3> TransparencyValues() const;
 };
 
 class TImgObject : public TAnimImgObject {

@@ -6,6 +6,7 @@
 #include "objects/ObjectDraw.hpp"
 #include "objects/uCommonDir.hpp"
 #include "objects/uObject.hpp"
+#include "objects/uObjectKeys.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/PictureDecoding.hpp"
@@ -55,15 +56,8 @@ void TAnimImgObject::ReadPictureKeys(const std::string& s, uint8_t defaultTransp
   TransparentColor = Ini.ReadInteger(s, "TransparentColor", TransparentColor);
 }
 
-void TAnimImgObject::WritePictureKeys(const std::string& s, const char* objType) {
-  Ini.WriteString(s, "ObjType", objType);
-  Ini.WriteString(s, "Filename", FileName);
-}
-
-void TAnimImgObject::WriteTransparencyKeys(const std::string& s) {
-  Ini.WriteBool(s, "Transparent", Transparent);
-  Ini.WriteInteger(s, "TransparentType", TransparentType);
-  Ini.WriteInteger(s, "TransparentColor", TransparentColor);
+std::array<std::string, 3> TAnimImgObject::TransparencyValues() const {
+  return {Transparent ? "1" : "0", std::to_string(TransparentType), std::to_string(TransparentColor)};
 }
 
 // ---- TImgObject ---------------------------------------------------------------------------
@@ -82,9 +76,9 @@ void TImgObject::LoadFromText(const std::string& text) {
 
 std::string TImgObject::SaveToText() {
   TAnimObject::SaveToText();
-  const std::string s = ObjectSectionName(Index);
-  WritePictureKeys(s, "IMG");
-  WriteTransparencyKeys(s);
+  const auto t = TransparencyValues();
+  const std::string values[] = {"IMG", FileName, t[0], t[1], t[2]};
+  WriteKeys(kImgObjectKeys, values);
   return Ini.Text();
 }
 

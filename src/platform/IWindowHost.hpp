@@ -2,16 +2,30 @@
 // What the saver window's logic needs from a window system, and what the window system calls
 // back. The SDL and X11 bindings fill in IWindowHost and drive a TFormEvents; the tests use a
 // fake of each.
+#include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/TBitmap32.hpp"
+#include "platform/TRect.hpp"
 
 namespace lumi {
+
+class TFormEvents;
 
 class IWindowHost {
  public:
   virtual ~IWindowHost() = default;
+
+  // The form that receives the window's events; attach it before its FormShow so that placing
+  // the window resizes its buffers at once.
+  virtual void Attach(TFormEvents& form) = 0;
+  // Shows the window once the form has placed it.
+  virtual void Show() = 0;
+  // Runs the attached form until it has closed. `stop`, when set from elsewhere (a signal
+  // handler), closes the window like any close request.
+  virtual void Run(const std::atomic<bool>* stop) = 0;
 
   virtual int32_t ClientWidth() const = 0;
   virtual int32_t ClientHeight() const = 0;
@@ -24,8 +38,9 @@ class IWindowHost {
   // as a FormResize.
   virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
   // Copies `frame` to the client area with its top-left corner at (x, y); the client area
-  // around it is black.
-  virtual void Paint(const TBitmap32& frame, int32_t x, int32_t y) = 0;
+  // around it is black. `changed` lists the parts of the frame (in its own coordinates) that may
+  // differ from the previous frame painted at the same place; a binding may send only those.
+  virtual void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) = 0;
   // Asks the window to close; the close runs once the current handler has returned.
   virtual void RequestClose() = 0;
   virtual void ShowCursor(bool visible) = 0;

@@ -232,4 +232,62 @@ std::string JoinCommaText(const std::vector<std::string>& lines) {
   return out;
 }
 
+namespace {
+struct TLine {
+  size_t Begin, End;  // without the line end
+  std::string Trimmed;
+};
+
+std::vector<TLine> SplitLines(const std::string& text) {
+  std::vector<TLine> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back({pos, end, TrimBlanks(std::string_view(text).substr(pos, end - pos))});
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    pos = end + 1;
+  }
+  return lines;
+}
+
+bool IsSectionLine(const std::string& t) { return t.size() >= 2 && t.front() == '[' && t.back() == ']'; }
+
+}  // namespace
+
+std::string SetIniValue(const std::string& text, std::string_view section, std::string_view key,
+                        const std::string& value) {
+  const std::string newLine = std::string(key) + "=" + value;
+  auto lines = SplitLines(text);
+  long sectionLine = -1;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (IsSectionLine(lines[i].Trimmed) &&
+        SameTextAscii(TrimBlanks(std::string_view(lines[i].Trimmed).substr(1, lines[i].Trimmed.size() - 2)), section))
+      sectionLine = long(i);
+  if (sectionLine < 0) {
+    std::string out = text;
+    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+    return out + "[" + std::string(section) + "]\r\n" + newLine + "\r\n";
+  }
+  long keyLine = -1, lastEntry = sectionLine;
+  for (size_t i = size_t(sectionLine) + 1; i < lines.size() && !IsSectionLine(lines[i].Trimmed); ++i) {
+    const std::string& t = lines[i].Trimmed;
+    if (t.empty() || t[0] == ';') continue;
+    lastEntry = long(i);
+    size_t eq = t.find('=');
+    if (eq != std::string::npos && SameTextAscii(TrimBlanks(std::string_view(t).substr(0, eq)), key)) keyLine = long(i);
+  }
+  if (keyLine >= 0) {
+    const TLine& l = lines[size_t(keyLine)];
+    return text.substr(0, l.Begin) + newLine + text.substr(l.End);
+  }
+  const TLine& l = lines[size_t(lastEntry)];
+  std::string tail = text.substr(l.End);
+  std::string lineEnd = "\r\n";
+  if (tail.empty()) return text + lineEnd + newLine + lineEnd;
+  // Insert behind the entry's own line end.
+  size_t after = l.End + ((text[l.End] == '\r' && l.End + 1 < text.size() && text[l.End + 1] == '\n') ? 2 : 1);
+  return text.substr(0, after) + newLine + lineEnd + text.substr(after);
+}
+
 }  // namespace lumi

@@ -62,6 +62,12 @@ std::string TrimBlanks(std::string_view s);
 
 // Comma text: the list is joined by commas; an item holding a space, a comma or a double quote
 // is quoted with inner quotes doubled; an unquoted item ends at a comma or any character <= ' '.
+// Edits INI text in place: sets key=value in the last [section] of the text (the one readers see),
+// replacing the key's last occurrence or adding it behind the section's last entry, or appends
+// the section; comments, blank lines and every other line stay as they are.
+std::string SetIniValue(const std::string& text, std::string_view section, std::string_view key,
+                        const std::string& value);
+
 std::vector<std::string> SplitCommaText(std::string_view text);
 std::string JoinCommaText(const std::vector<std::string>& lines);
 

@@ -1,5 +1,6 @@
 #include "platform/TextCodec.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace lumi {
@@ -33,6 +34,32 @@ std::string Cp1252ToUtf8(std::string_view text) {
     uint32_t cp = b;
     if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0) cp = kHigh[b - 0x80];
     Append(out, cp);
+  }
+  return out;
+}
+
+std::string Utf8ToCp1252(std::string_view text) {
+  // The UTF-8 form of every byte 0x80..0xFF; a sequence converts back only when it is one of them.
+  static const std::array<std::string, 128> kForms = [] {
+    std::array<std::string, 128> forms;
+    for (int c = 0x80; c <= 0xFF; ++c) forms[size_t(c - 0x80)] = Cp1252ToUtf8(std::string(1, char(c)));
+    return forms;
+  }();
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto b = uint8_t(text[i]);
+    const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len <= 1 || i + len > text.size()) {
+      out += text[i++];
+      continue;
+    }
+    const std::string_view seq = text.substr(i, len);
+    char found = '?';
+    for (size_t k = 0; k < kForms.size(); ++k)
+      if (kForms[k] == seq) found = char(0x80 + k);
+    out += found;
+    i += len;
   }
   return out;
 }

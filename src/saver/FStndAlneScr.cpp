@@ -4,8 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "engine/uAnimEngine.hpp"
-#include "engine/uResizer.hpp"
 #include "platform/Clock.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
@@ -13,20 +11,22 @@
 #include "platform/Random.hpp"
 #include "platform/Drawing.hpp"
 #include "scene/uProjectExtractor.hpp"
-#include "scene/uZRProject.hpp"
-#include "settings/uSettings.hpp"
 
 namespace lumi {
 
-TfmStndAlneScr::TfmStndAlneScr(std::string exePath, IWindowHost& window, ISoundBackend& sound,
-                               IMusicPlayer& music, TSaverPlacement placement)
-    : ExeFile(std::move(exePath)), Window(window), Sound(sound), Music(music), Placement(placement) {}
+TfmStndAlneScr::TfmStndAlneScr(std::string exePath, TUserSettings settings, IWindowHost& window,
+                               ISoundBackend& sound, IMusicPlayer& music, TSaverPlacement placement)
+    : ExeFile(std::move(exePath)),
+      Settings(std::move(settings)),
+      Window(window),
+      Sound(sound),
+      Music(music),
+      Placement(placement) {}
 
 TfmStndAlneScr::~TfmStndAlneScr() {
   // A window torn down without its close (an exception during the start) still stops its workers
   // before the project goes.
-  Engine.reset();
-  Project.reset();
+  Scene.Free();
   SoundEffect.reset();
 }
 
@@ -39,55 +39,38 @@ void TfmStndAlneScr::FormCreate() {
 void TfmStndAlneScr::FormShow() {
   Randomize();
   SoundEffect = std::make_unique<TSoundEffect>(Sound);
-  Project = std::make_unique<TProject>();
 
   TUnpackedScene scene = UnpackScene(ExeFile);
   SceneFolder = scene.Folder;
   ExtractedFiles = scene.ResourcePaths;
   ProjectFile = scene.ProjectPath;
-  MusicOn = scene.Music;
   MusicFile = scene.MusicPath;
   MusicVolume = scene.MusicVolume;
   SoundVolume = scene.SoundVolume;
-  // Without a second resource there is no project file: the scene stays empty, as after a
-  // failed load.
-  if (!ProjectFile.empty()) Project->LoadFromFile(ProjectFile);
-  Project->RelocateMedia(SceneFolder);
+  Scene.Load(ProjectFile, SceneFolder);
   SoundEffect->SetVolume(SoundVolume);
 
-  const TUserSettings settings = ReadSaverSettings(ExeFile, MusicOn);
-  Stretch = settings.Stretch;
-  Proportional = settings.Proportional;
-  SoundOn = settings.Sound;
-  MusicOn = settings.Music;
-  ShowClock = settings.ShowClock && !IsStandAloneName(ExeFile);
-  ClockPos = uint8_t(settings.ClockPos);
+  Stretch = Settings.Stretch;
+  Proportional = Settings.Proportional;
+  SoundOn = Settings.Sound;
+  MusicOn = Settings.Music.value_or(scene.Music);
+  ShowClock = Settings.ShowClock && !IsStandAloneName(ExeFile);
+  ClockPos = uint8_t(Settings.ClockPos);
   // The corner table knows four corners; any other low byte takes the default corner.
   if (ClockPos > 3) ClockPos = 1;
 
-  // A scene whose background never loaded has nothing to animate: the window stays black and
-  // still closes on input.
-  const bool haveScene = !Project->Background.Empty();
-  if (haveScene) Engine = std::make_unique<TAnimEngine>();
-
+  // Without a picture the window stays black and still closes on input.
+  const bool haveScene = Scene.HasPicture();
   if (StandAlone) {
     BackBuffer = std::make_unique<TBitmap32>(Window.ClientWidth(), Window.ClientHeight(), Color32(255, 0, 0, 0));
-    const int32_t w = haveScene ? Project->Background.Width : kDesignWidth;
-    const int32_t h = haveScene ? Project->Background.Height : kDesignHeight;
+    const int32_t w = haveScene ? Scene.Project->Background.Width : kDesignWidth;
+    const int32_t h = haveScene ? Scene.Project->Background.Height : kDesignHeight;
     Window.SetBounds((Window.ScreenWidth() - w) / 2, (Window.ScreenHeight() - h) / 2, w, h);
   } else {
     Window.SetBounds(0, 0, Window.ScreenWidth(), Window.ScreenHeight());
   }
-
-  if (haveScene) {
-    if (Stretch) FitProjectToScreen(Proportional, *Project, Window.ClientWidth(), Window.ClientHeight());
-    Project->SetSpeed(settings.Speed);
-    Engine->SetProject(Project.get());
-    Engine->ShowClock = ShowClock;
-    Engine->Clock->Corner = ClockPos;
-    Engine->Start();
-    Engine->SetWeather(Project->Weather.Kind > 0);
-  }
+  Scene.Start({Stretch, Proportional, Settings.Speed, ShowClock, ClockPos}, Window.ClientWidth(),
+              Window.ClientHeight());
 
   LastMouseX = -1;
   LastMouseY = -1;
@@ -101,7 +84,7 @@ void TfmStndAlneScr::FormShow() {
     InitSounds();
     CheckSounds();
   }
-  Window.SetCaption(Project->Title);
+  Window.SetCaption(Scene.Project->Title);
 }
 
 void TfmStndAlneScr::AppIdle(bool& done) {
@@ -111,7 +94,7 @@ void TfmStndAlneScr::AppIdle(bool& done) {
   }
   done = true;
   try {
-    if (Engine) Engine->RenderFrame();
+    if (Scene.Engine) Scene.Engine->RenderFrame();
     CheckSounds();
     // Input handled while the sounds started may have closed the window.
     if (Closing) return;
@@ -128,20 +111,17 @@ void TfmStndAlneScr::AppIdle(bool& done) {
 
 void TfmStndAlneScr::PaintFrame() {
   static const TBitmap32 kNoPicture;
-  const TBitmap32& frame = Engine ? Engine->OutputBitmap() : kNoPicture;
+  const TBitmap32& frame = Scene.Engine ? Scene.Engine->OutputBitmap() : kNoPicture;
   if (StandAlone) {
     if (!BackBuffer) return;
     StretchNearest(*BackBuffer, BackBuffer->Width, BackBuffer->Height, frame);
-    Window.Paint(*BackBuffer, 0, 0);
+    const TRect whole{0, 0, BackBuffer->Width, BackBuffer->Height};
+    Window.Paint(*BackBuffer, 0, 0, {&whole, 1});
     return;
   }
-  int32_t x = 0, y = 0;
-  if (Engine && (!Stretch || Proportional)) {
-    // The engine's frame has the size of its (fitted) background.
-    x = (Window.ScreenWidth() - Engine->Width) / 2;
-    y = (Window.ScreenHeight() - Engine->Height) / 2;
-  }
-  Window.Paint(frame, x, y);
+  const TScreenPoint at = Scene.Place(Window.ScreenWidth(), Window.ScreenHeight());
+  const TRect whole{0, 0, frame.Width, frame.Height};
+  Window.Paint(frame, at.X, at.Y, Scene.Engine ? Scene.Engine->ChangedRects() : std::span<const TRect>(&whole, 1));
 }
 
 void TfmStndAlneScr::FormMouseMove(int32_t x, int32_t y) {
@@ -185,10 +165,10 @@ void TfmStndAlneScr::FormClose() {
       return !SceneFolder.empty() && path.size() > SceneFolder.size() &&
              path.compare(0, SceneFolder.size(), SceneFolder) == 0;
     };
-    if (Project) {
-      const int32_t count = Project->SoundCount();
+    if (const TProject* project = Scene.Project.get()) {
+      const int32_t count = project->SoundCount();
       for (int32_t i = 0; i < count; ++i) {
-        const std::string& name = Project->Sounds[size_t(i)].FileName;
+        const std::string& name = project->Sounds[size_t(i)].FileName;
         if (ownFile(name)) DeleteFileIfExists(name);
       }
     }
@@ -197,8 +177,7 @@ void TfmStndAlneScr::FormClose() {
   }
   Closing = true;
   try {
-    Engine.reset();  // stops and joins every object's worker before the project goes
-    Project.reset();
+    Scene.Free();  // stops and joins every object's worker before the project goes
   } catch (...) {
   }
   try {
@@ -248,10 +227,10 @@ void TfmStndAlneScr::DispatchNotifications() {
 // --- Music and sound effects -------------------------------------------------------------------
 
 void TfmStndAlneScr::InitSounds() {
-  if (!Project || !SoundEffect) return;
-  const int32_t count = Project->SoundCount();
+  if (!Scene.Project || !SoundEffect) return;
+  const int32_t count = Scene.Project->SoundCount();
   for (int32_t i = 0; i < count; ++i) {
-    const TSoundRec& rec = Project->Sounds[size_t(i)];
+    const TSoundRec& rec = Scene.Project->Sounds[size_t(i)];
     TSoundSlot& slot = SoundSlots[size_t(i)];
     slot.Loaded = false;
     slot.Played = false;
@@ -267,12 +246,12 @@ void TfmStndAlneScr::InitSounds() {
 }
 
 void TfmStndAlneScr::CheckSounds() {
-  if (!Project) return;
-  const int32_t count = Project->SoundCount();
+  if (!Scene.Project) return;
+  const int32_t count = Scene.Project->SoundCount();
   for (int32_t i = 0; i < count; ++i) {
     // A close handled while an earlier slot started has freed the project.
-    if (Closing || !Project) return;
-    const TSoundRec& rec = Project->Sounds[size_t(i)];
+    if (Closing || !Scene.Project) return;
+    const TSoundRec& rec = Scene.Project->Sounds[size_t(i)];
     TSoundSlot& slot = SoundSlots[size_t(i)];
     const uint32_t now = GetTickCount();
     const int64_t elapsed = int64_t((now - slot.LastTick) / 1000);

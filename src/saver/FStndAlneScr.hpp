@@ -10,12 +10,11 @@
 #include "platform/TBitmap32.hpp"
 #include "platform/ISoundBackend.hpp"
 #include "platform/IWindowHost.hpp"
+#include "engine/ScenePlayer.hpp"
 #include "saver/uSoundEffect.hpp"
+#include "settings/uSettings.hpp"
 
 namespace lumi {
-
-class TAnimEngine;
-class TProject;
 
 // How the process shows the window.
 enum class TSaverPlacement : uint8_t {
@@ -28,8 +27,9 @@ class TfmStndAlneScr final : public TFormEvents {
   static constexpr int32_t kFramePeriodMs = 32;
   static constexpr int32_t kDesignWidth = 696, kDesignHeight = 480;
 
-  TfmStndAlneScr(std::string exePath, IWindowHost& window, ISoundBackend& sound, IMusicPlayer& music,
-                 TSaverPlacement placement = TSaverPlacement::OwnWindow);
+  // `settings` are the user's choices for this scene (the settings file, the command line).
+  TfmStndAlneScr(std::string exePath, TUserSettings settings, IWindowHost& window, ISoundBackend& sound,
+                 IMusicPlayer& music, TSaverPlacement placement = TSaverPlacement::OwnWindow);
   ~TfmStndAlneScr() override;
   TfmStndAlneScr(const TfmStndAlneScr&) = delete;
   TfmStndAlneScr& operator=(const TfmStndAlneScr&) = delete;
@@ -64,8 +64,8 @@ class TfmStndAlneScr final : public TFormEvents {
   bool Stretch = true;
   bool Proportional = false;
   bool SoundOn = true;
-  std::unique_ptr<TAnimEngine> Engine;
-  std::unique_ptr<TProject> Project;
+  // The project and the engine that plays it.
+  TScenePlayer Scene;
   std::string ProjectFile;
   std::vector<std::string> ExtractedFiles;
   std::string SceneFolder;  // ends in '/'
@@ -94,7 +94,7 @@ class TfmStndAlneScr final : public TFormEvents {
   std::array<TSoundSlot, 8> SoundSlots{};
 
   // The scene has a picture to animate; without one the window stays black.
-  bool SceneRunning() const { return Engine != nullptr; }
+  bool SceneRunning() const { return Scene.Engine != nullptr; }
   const std::string& ExePath() const { return ExeFile; }
   std::string LastError;
 
@@ -102,6 +102,7 @@ class TfmStndAlneScr final : public TFormEvents {
   void StartSlot(int32_t index, bool loop);
 
   std::string ExeFile;
+  TUserSettings Settings;
   IWindowHost& Window;
   ISoundBackend& Sound;
   IMusicPlayer& Music;

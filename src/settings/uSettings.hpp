@@ -2,6 +2,7 @@
 // The user settings file beside the executable: section "Config" with the playback speed,
 // fitting, sound, music and clock choices.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lumi {
@@ -10,20 +11,23 @@ namespace lumi {
 // a name without a dot -> ".ini").
 std::string SettingsFileName(const std::string& exePath);
 
+// The user's choices for a scene, one value whichever way they were made: the settings file, the
+// dialog, the command line.
 struct TUserSettings {
-  int32_t Speed = 100;
-  bool Stretch = true, Proportional = false, Sound = true, Music = true, ShowClock = false;
+  int32_t Speed = 100;  // percent
+  bool Stretch = true, Proportional = false, Sound = true;
+  // Unset: the scene's own choice, from its package (the dialog shows it ticked).
+  std::optional<bool> Music;
+  bool ShowClock = false;
   int32_t ClockPos = 1;  // the saver uses only the low byte
 };
 
-// The saver window's reading: "Music" defaults to the package's own flag, and an executable named
-// *.exe (any case) never shows the clock.
-TUserSettings ReadSaverSettings(const std::string& exePath, bool headerMusic);
-// The dialog's reading of the settings file itself: "Music" defaults to true.
-TUserSettings ReadDialogSettings(const std::string& iniPath);
-// Writes "Speed", "Stretch", "Proportional", "Sound", "Music", "ClockPos", "ShowClock" in that
-// order, each reaching the file before the next; everything else in the file is kept. Throws
-// std::runtime_error("Unable to write to " + iniPath) at the first failed write.
-void WriteDialogSettings(const std::string& iniPath, const TUserSettings& settings);
+// Reads section "Config" of the settings file; a missing file or key keeps the default (Music
+// unset). Values may be 0x hex in this file.
+TUserSettings ReadUserSettings(const std::string& iniPath);
+// Writes "Speed", "Stretch", "Proportional", "Sound", "Music" (ticked when unset), "ClockPos",
+// "ShowClock" in that order, each reaching the file before the next; everything else in the file
+// is kept. Throws std::runtime_error("Unable to write to " + iniPath) at the first failed write.
+void WriteUserSettings(const std::string& iniPath, const TUserSettings& settings);
 
 }  // namespace lumi

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/PreviewMode.hpp"
 #include "app/PreviewPicture.hpp"
+#include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
 #include "support/TempDir.hpp"
@@ -58,4 +63,72 @@ TEST(PreviewPicture, NothingToDrawWithoutAProject) {
     EXPECT_TRUE(out.Empty()) << c.what;
     EXPECT_TRUE(FolderEntries(tmp.Path()).empty()) << c.what;
   }
+}
+
+namespace {
+// A host window that shows itself after a number of polls, or never, or goes away.
+class TFakeHostWindow final : public IForeignWindow {
+ public:
+  std::vector<TState> States;  // one per poll; the last one stays
+  size_t Polls = 0;
+  int Puts = 0;
+  TBitmap32 Picture;
+
+  TState State() override {
+    const TState s = States[std::min(Polls, States.size() - 1)];
+    ++Polls;
+    return s;
+  }
+  bool Size(int32_t& w, int32_t& h) override {
+    w = 80;
+    h = 60;
+    return States.back() != TState::Gone;
+  }
+  void Put(const TBitmap32& frame, int32_t, int32_t, int32_t, int32_t) override {
+    ++Puts;
+    Picture.Assign(frame);
+  }
+};
+
+struct TClockInstall {
+  explicit TClockInstall(IClock* c) { SetClock(c); }
+  ~TClockInstall() { SetClock(nullptr); }
+};
+}  // namespace
+
+TEST(PreviewMode, DrawsOnceTheHostShowsItsWindowAndGivesUpOtherwise) {
+  using S = IForeignWindow::TState;
+  struct Case {
+    const char* what;
+    std::vector<S> states;
+    int puts;
+  } cases[] = {
+      {"shown after two polls", {S::Hidden, S::Hidden, S::Viewable}, 1},
+      {"never shown", {S::Hidden}, 0},
+      {"destroyed while waiting", {S::Hidden, S::Gone}, 0},
+  };
+  TempDir home, tmp;
+  TSceneSpec sceneSpec;
+  sceneSpec.Background.SetSize(64, 48, Color32(255, 10, 200, 30));
+  const std::string exe = home.File("Forest.scr");
+  WriteSceneFile(exe, SceneContainer(sceneSpec));
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "";
+  ::setenv("TMPDIR", tmp.Path().c_str(), 1);
+  for (const auto& c : cases) {
+    TSimulatedClock clock(1000);
+    TClockInstall installed(&clock);
+    TFakeHostWindow window;
+    window.States = c.states;
+    EXPECT_EQ(PreviewMode(exe, window), 0) << c.what;
+    EXPECT_EQ(window.Puts, c.puts) << c.what;
+    if (c.puts) {
+      EXPECT_EQ(window.Picture.Width, 80);
+      EXPECT_TRUE(Near(window.Picture.Pixel(40, 30), 10, 200, 30));
+    }
+    // It waits no longer than the host may take to show the window.
+    EXPECT_LE(clock.TickCount() - 1000, 30000u + 20u) << c.what;
+    EXPECT_TRUE(FolderEntries(tmp.Path()).empty()) << c.what;
+  }
+  if (oldTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
 }

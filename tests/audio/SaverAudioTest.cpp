@@ -80,8 +80,8 @@ class SoundEffectAudio : public ::testing::Test {
     const std::string exe = Home.File("Sound.scr");
     WriteSceneFile(exe, SceneContainer(sceneSpec));
     WriteFile(Home.File("Sound.ini"), "[Config]\r\n" + settings);
-    Form = std::make_unique<TfmStndAlneScr>(exe, Window, *Sound, *Music);
-    Window.Form = Form.get();
+    Form = std::make_unique<TfmStndAlneScr>(exe, ReadUserSettings(SettingsFileName(exe)), Window, *Sound, *Music);
+    Window.Attach(*Form);
     Form->FormCreate();
     Form->FormShow();
     return *Form;

@@ -30,7 +30,13 @@ TEST(FileNames, PlainNamesOnly) {
   for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "x..y"}) EXPECT_FALSE(IsPlainFileName(bad)) << bad;
 }
 
-TEST(FileUtil, PrivateDirectoryRefusesSymlinksAndFixesMode) {
+TEST(FileNames, StandAloneNameIsAnyCaseOfExe) {
+  for (const char* exe : {"Forest.exe", "/a/Forest.EXE", "C:\\S\\Forest.Exe", ".exe"}) EXPECT_TRUE(IsStandAloneName(exe)) << exe;
+  for (const char* other : {"Forest.scr", "Forest.exe.scr", "/a.exe/Forest", "Forest.exe ", "Forestexe"})
+    EXPECT_FALSE(IsStandAloneName(other)) << other;
+}
+
+TEST(Files, PrivateDirectoryRefusesSymlinksAndFixesMode) {
   lumi::test::TempDir tmp;
   std::string dir = tmp.File("scene.scr");
   EnsurePrivateDirectory(dir);
@@ -47,7 +53,7 @@ TEST(FileUtil, PrivateDirectoryRefusesSymlinksAndFixesMode) {
   EXPECT_THROW(EnsurePrivateDirectory(link), std::runtime_error);
 }
 
-TEST(FileUtil, CreateDoesNotFollowSymlinks) {
+TEST(Files, CreateDoesNotFollowSymlinks) {
   lumi::test::TempDir tmp;
   std::string target = tmp.File("target");
   lumi::test::WriteFile(target, "keep");

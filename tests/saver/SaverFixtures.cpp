@@ -101,11 +101,30 @@ void TFakeWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t he
   if (changed && Form) Form->FormResize();
 }
 
-void TFakeWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y) {
+void TFakeWindow::Run(const std::atomic<bool>* stop) {
+  if (!Form) return;
+  for (;;) {
+    const bool stopped = stop && stop->load();
+    if (stopped || CloseRequests > ClosesHandled) {
+      ClosesHandled = CloseRequests;
+      if (Form->FormCloseQuery()) {
+        Form->FormClose();
+        return;
+      }
+    }
+    Form->DispatchNotifications();
+    bool done = true;
+    if (IdleInstalled) Form->AppIdle(done);
+    if (done && !(stop && stop->load()) && CloseRequests == ClosesHandled) return;
+  }
+}
+
+void TFakeWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) {
   ++Paints;
   LastFrame.Assign(frame);
   LastX = x;
   LastY = y;
+  LastChanged.assign(changed.begin(), changed.end());
   if (OnPaint) OnPaint();
 }
 

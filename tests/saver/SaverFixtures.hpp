@@ -55,16 +55,23 @@ class TFakeWindow final : public IWindowHost {
   int Paints = 0;
   TBitmap32 LastFrame;
   int32_t LastX = 0, LastY = 0;
+  std::vector<TRect> LastChanged;
+  int Shows = 0;
   int ProcessCalls = 0;
   std::function<void()> OnPaint;
   std::function<void()> OnProcessMessages;
 
+  void Attach(TFormEvents& form) override { Form = &form; }
+  void Show() override { ++Shows; }
+  // The event loop of the bindings without events: frame steps until a close request or `stop`
+  // closes the form, or until the form waits for an event that will never come.
+  void Run(const std::atomic<bool>* stop) override;
   int32_t ClientWidth() const override { return Width; }
   int32_t ClientHeight() const override { return Height; }
   int32_t ScreenWidth() const override { return ScreenW; }
   int32_t ScreenHeight() const override { return ScreenH; }
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
-  void Paint(const TBitmap32& frame, int32_t x, int32_t y) override;
+  void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) override;
   void RequestClose() override { ++CloseRequests; }
   void ShowCursor(bool visible) override { CursorVisible = visible; }
   void SetStayOnTop(bool onTop) override { OnTop = onTop; }
@@ -73,6 +80,9 @@ class TFakeWindow final : public IWindowHost {
   void ProcessMessages() override;
   // A resize by the user: new client size, then the form's handler.
   void UserResize(int32_t w, int32_t h);
+
+ private:
+  int ClosesHandled = 0;
 };
 
 class TFakeSound final : public ISoundBackend {

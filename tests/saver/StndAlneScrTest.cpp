@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -66,8 +68,9 @@ class StndAlneScr : public ::testing::Test {
     WriteFile(Home.File(iniName), "[Config]\r\n" + configLines);
   }
   TfmStndAlneScr& Create(const std::string& exePath) {
-    Form = std::make_unique<TfmStndAlneScr>(exePath, Window, Sound, Music);
-    Window.Form = Form.get();
+    Form = std::make_unique<TfmStndAlneScr>(exePath, ReadUserSettings(SettingsFileName(exePath)), Window, Sound,
+                                            Music);
+    Window.Attach(*Form);
     Form->FormCreate();
     return *Form;
   }
@@ -154,7 +157,25 @@ TEST_F(StndAlneScr, ShowsTheSceneFullScreenAndCentresAnUnstretchedPicture) {
   ASSERT_EQ(Window.LastFrame.Width, 64);
   ASSERT_EQ(Window.LastFrame.Height, 48);
   EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(32, 24), sceneSpec.Background.Pixel(32, 24)));
+  // The window is told which parts of the frame changed: all of it, for now.
+  EXPECT_EQ(Window.LastChanged, (std::vector<TRect>{{0, 0, 64, 48}}));
   CloseAndDestroy();
+}
+
+TEST_F(StndAlneScr, TheWindowsLoopPlaysFramesUntilTheStopSignalThenCloses) {
+  const std::string exe = Exe("Harbour.scr", TSceneSpec());
+  auto& form = Show(exe);
+  std::atomic<bool> stop{false};
+  Window.OnPaint = [&] {
+    if (Window.Paints == 3) stop = true;
+  };
+  Window.Run(&stop);
+  EXPECT_EQ(Window.Paints, 3);
+  EXPECT_TRUE(form.Closing);
+  EXPECT_FALSE(form.SceneRunning());
+  EXPECT_FALSE(Window.IdleInstalled);
+  form.FormDestroy();
+  EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
 }
 
 TEST_F(StndAlneScr, FitsAndPlacesThePictureAsTheStretchSettingsSay) {
@@ -217,8 +238,8 @@ TEST_F(StndAlneScr, CloseRemovesEveryExtractedFileAndTheFolder) {
   // The close deletes the sounds and the project file at once; the rest goes with the window.
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"ZRHeader.dat", "music.ogg"}));
   EXPECT_TRUE(form.Closing);
-  EXPECT_FALSE(form.Engine);
-  EXPECT_FALSE(form.Project);
+  EXPECT_FALSE(form.Scene.Engine);
+  EXPECT_FALSE(form.Scene.Project);
   EXPECT_FALSE(Window.IdleInstalled);
   EXPECT_TRUE(Window.CursorVisible);
   EXPECT_EQ(Music.Closes, 1);
@@ -285,7 +306,7 @@ TEST_F(StndAlneScr, StandAlonePlayerIsASceneSizedWindowScaledEveryFrame) {
   auto& form = Show(exe);
   ASSERT_TRUE(form.StandAlone);
   EXPECT_EQ(Window.Bounds.back(), (std::vector<int32_t>{(1024 - 64) / 2, (768 - 48) / 2, 64, 48}));
-  EXPECT_FALSE(form.Engine->ShowClock);
+  EXPECT_FALSE(form.Scene.Engine->ShowClock);
   EXPECT_TRUE(Window.CursorVisible);
   EXPECT_FALSE(Window.OnTop);
   ASSERT_TRUE(form.BackBuffer);
@@ -319,23 +340,24 @@ TEST_F(StndAlneScr, ClockFollowsTheSettingsAndTheFileName) {
     Settings("Clock.ini", c.settings);
     auto& form = Show(Exe(c.exe, TSceneSpec()));
     ASSERT_TRUE(form.SceneRunning());
-    EXPECT_EQ(form.Engine->ShowClock, c.shown) << c.settings;
-    EXPECT_EQ(form.Engine->Clock->Corner, c.corner) << c.settings;
+    EXPECT_EQ(form.Scene.Engine->ShowClock, c.shown) << c.settings;
+    EXPECT_EQ(form.Scene.Engine->Clock->Corner, c.corner) << c.settings;
     CloseAndDestroy();
   }
 }
 
 TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName) {
   Settings("Hosted.ini", "ShowClock=1\r\n");
-  Form = std::make_unique<TfmStndAlneScr>(Exe("Hosted.exe", TSceneSpec()), Window, Sound, Music,
+  const std::string exe = Exe("Hosted.exe", TSceneSpec());
+  Form = std::make_unique<TfmStndAlneScr>(exe, ReadUserSettings(SettingsFileName(exe)), Window, Sound, Music,
                                           TSaverPlacement::HostWindow);
-  Window.Form = Form.get();
+  Window.Attach(*Form);
   Form->FormCreate();
   Form->FormShow();
   EXPECT_FALSE(Form->StandAlone);
   EXPECT_FALSE(Form->BackBuffer);
   EXPECT_EQ(Window.Bounds.back(), (std::vector<int32_t>{0, 0, 1024, 768}));
-  EXPECT_FALSE(Form->Engine->ShowClock);  // an ".exe" file never shows the clock
+  EXPECT_FALSE(Form->Scene.Engine->ShowClock);  // an ".exe" file never shows the clock
   Frame();
   EXPECT_EQ(Window.LastFrame.Width, 1024);
   CloseAndDestroy();

@@ -20,20 +20,14 @@ TEST(SettingsFile, NameBesideTheExecutable) {
 
 TEST(SettingsFile, DefaultsWithoutAFile) {
   test::TempDir dir;
-  for (bool headerMusic : {false, true}) {
-    TUserSettings s = ReadSaverSettings(dir.File("Forest.scr"), headerMusic);
-    EXPECT_EQ(s.Speed, 100);
-    EXPECT_TRUE(s.Stretch);
-    EXPECT_FALSE(s.Proportional);
-    EXPECT_TRUE(s.Sound);
-    EXPECT_EQ(s.Music, headerMusic);
-    EXPECT_FALSE(s.ShowClock);
-    EXPECT_EQ(s.ClockPos, 1);
-  }
-  TUserSettings d = ReadDialogSettings(dir.File("Forest.ini"));
-  EXPECT_TRUE(d.Music);
-  EXPECT_EQ(d.Speed, 100);
-  EXPECT_EQ(d.ClockPos, 1);
+  const TUserSettings s = ReadUserSettings(dir.File("Forest.ini"));
+  EXPECT_EQ(s.Speed, 100);
+  EXPECT_TRUE(s.Stretch);
+  EXPECT_FALSE(s.Proportional);
+  EXPECT_TRUE(s.Sound);
+  EXPECT_FALSE(s.Music.has_value());  // the scene's own choice stands
+  EXPECT_FALSE(s.ShowClock);
+  EXPECT_EQ(s.ClockPos, 1);
 }
 
 TEST(SettingsFile, ValuesAsTheReadersSeeThem) {
@@ -41,25 +35,22 @@ TEST(SettingsFile, ValuesAsTheReadersSeeThem) {
   test::WriteFile(dir.File("Forest.ini"),
                   "[config]\r\nspeed=55\r\nMusic=0x1\r\nSound=yes\r\nStretch=0\r\nClockPos=257\r\nShowClock=1\r\n"
                   "Proportional=0X10\r\n");
-  TUserSettings s = ReadSaverSettings(dir.File("Forest.scr"), false);
-  EXPECT_EQ(s.Speed, 55);  // not a track-bar step, used as it is
-  EXPECT_TRUE(s.Music);    // hex is allowed in this file
-  EXPECT_TRUE(s.Sound);    // "yes" is no integer: the default
+  TUserSettings s = ReadUserSettings(dir.File("Forest.ini"));
+  EXPECT_EQ(s.Speed, 55);                 // not a track-bar step, used as it is
+  EXPECT_EQ(s.Music, std::optional(true));  // hex is allowed in this file
+  EXPECT_TRUE(s.Sound);                   // "yes" is no integer: the default
   EXPECT_FALSE(s.Stretch);
   EXPECT_TRUE(s.Proportional);
   EXPECT_EQ(s.ClockPos, 257);
   EXPECT_EQ(uint8_t(s.ClockPos), 1);  // the saver keeps the low byte: top right
   EXPECT_TRUE(s.ShowClock);
 
-  // The stand-alone name never shows the clock, in any letter case; the dialog shows what is stored.
-  for (const char* exe : {"Forest.exe", "Forest.EXE", "Forest.Exe"})
-    EXPECT_FALSE(ReadSaverSettings(dir.File(exe), false).ShowClock) << exe;
-  EXPECT_TRUE(ReadDialogSettings(dir.File("Forest.ini")).ShowClock);
-
-  test::WriteFile(dir.File("Forest.ini"), "[Config]\r\nMusic=yes\r\n");
-  EXPECT_TRUE(ReadSaverSettings(dir.File("Forest.scr"), true).Music);
-  EXPECT_FALSE(ReadSaverSettings(dir.File("Forest.scr"), false).Music);
-  EXPECT_TRUE(ReadDialogSettings(dir.File("Forest.ini")).Music);
+  // A music value that is no integer leaves the scene's choice; 0 switches the music off.
+  const std::pair<const char*, std::optional<bool>> music[] = {{"yes", std::nullopt}, {"0", false}, {"-3", true}};
+  for (const auto& [text, want] : music) {
+    test::WriteFile(dir.File("Forest.ini"), std::string("[Config]\r\nMusic=") + text + "\r\n");
+    EXPECT_EQ(ReadUserSettings(dir.File("Forest.ini")).Music, want) << text;
+  }
 }
 
 TEST(SettingsFile, WritesKeysInOrderAndKeepsTheRest) {
@@ -71,18 +62,19 @@ TEST(SettingsFile, WritesKeysInOrderAndKeepsTheRest) {
   s.Music = false;
   s.ClockPos = -1;
   s.ShowClock = true;
-  WriteDialogSettings(ini, s);
+  WriteUserSettings(ini, s);
   EXPECT_EQ(test::ReadFile(ini),
             "[Config]\r\nSpeed=140\r\nStretch=0\r\nProportional=0\r\nSound=1\r\nMusic=0\r\nClockPos=-1\r\n"
             "ShowClock=1\r\n");
 
   test::WriteFile(ini, "; my notes\r\n[Other]\r\nKeep=me\r\n\r\n[CONFIG]\r\nsound=0\r\nExtra=x\r\n\r\n[Last]\r\nA=1\r\n");
-  WriteDialogSettings(ini, s);
+  WriteUserSettings(ini, s);
   EXPECT_EQ(test::ReadFile(ini),
             "; my notes\r\n[Other]\r\nKeep=me\r\n\r\n[CONFIG]\r\nSound=1\r\nExtra=x\r\nSpeed=140\r\nStretch=0\r\n"
             "Proportional=0\r\nMusic=0\r\nClockPos=-1\r\nShowClock=1\r\n\r\n[Last]\r\nA=1\r\n");
-  TUserSettings back = ReadDialogSettings(ini);
+  TUserSettings back = ReadUserSettings(ini);
   EXPECT_EQ(back.Speed, 140);
+  EXPECT_EQ(back.Music, std::optional(false));
   EXPECT_FALSE(back.Stretch);
   EXPECT_TRUE(back.Sound);
   EXPECT_EQ(back.ClockPos, -1);
@@ -92,7 +84,7 @@ TEST(SettingsFile, FailedWriteNamesTheFile) {
   test::TempDir dir;
   std::string ini = dir.File("missing-folder/Forest.ini");
   try {
-    WriteDialogSettings(ini, TUserSettings());
+    WriteUserSettings(ini, TUserSettings());
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);

@@ -136,7 +136,8 @@ void TSdlWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t hei
   }
 }
 
-void TSdlWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y) {
+// The whole surface goes to the screen; the list of changed parts is not used yet.
+void TSdlWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect>) {
   SDL_Surface* surface = SDL_GetWindowSurface(Main);
   if (!surface) return;
   Blit(surface, frame, x, y);

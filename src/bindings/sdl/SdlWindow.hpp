@@ -22,20 +22,16 @@ class TSdlWindow final : public IWindowHost {
   TSdlWindow(const TSdlWindow&) = delete;
   TSdlWindow& operator=(const TSdlWindow&) = delete;
 
-  // The form that receives the window's events; attach it before its FormShow so that placing
-  // the window resizes its buffers at once.
-  void Attach(TFormEvents& form) { Form = &form; }
-  void Show();
-  // Runs the attached form until it has closed. `stop`, when set from elsewhere (a signal
-  // handler), closes the window like any close request.
-  void Run(const std::atomic<bool>* stop);
+  void Attach(TFormEvents& form) override { Form = &form; }
+  void Show() override;
+  void Run(const std::atomic<bool>* stop) override;
 
   int32_t ClientWidth() const override { return Width; }
   int32_t ClientHeight() const override { return Height; }
   int32_t ScreenWidth() const override { return Screen.w; }
   int32_t ScreenHeight() const override { return Screen.h; }
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
-  void Paint(const TBitmap32& frame, int32_t x, int32_t y) override;
+  void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) override;
   void RequestClose() override { CloseRequested = true; }
   void ShowCursor(bool visible) override;
   void SetStayOnTop(bool onTop) override;

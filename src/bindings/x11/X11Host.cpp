@@ -242,7 +242,7 @@ TX11Host::TX11Host(uint64_t window) : Window(window) {
   Window.WatchStructure();
 }
 
-void TX11Host::Paint(const TBitmap32& frame, int32_t x, int32_t y) {
+void TX11Host::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect>) {
   if (!Gone) Window.Put(frame, x, y, Width, Height);
 }
 

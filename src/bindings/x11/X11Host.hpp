@@ -6,27 +6,27 @@
 #include <memory>
 #include <string>
 
+#include "platform/IForeignWindow.hpp"
 #include "platform/IWindowHost.hpp"
 
 namespace lumi {
 
-class TX11Window {
+class TX11Window final : public IForeignWindow {
  public:
-  enum class TState { Gone, Hidden, Viewable };
 
   // Opens the display ($DISPLAY). Throws std::runtime_error when it cannot. `window` 0 means the
   // root window of the default screen.
   explicit TX11Window(uint64_t window);
-  ~TX11Window();
+  ~TX11Window() override;
   TX11Window(const TX11Window&) = delete;
   TX11Window& operator=(const TX11Window&) = delete;
 
   // Gone: the id names no window (any more).
-  TState State();
+  TState State() override;
   // Client size; false when the window is gone.
-  bool Size(int32_t& w, int32_t& h);
+  bool Size(int32_t& w, int32_t& h) override;
   // Copies `frame` with its top-left corner at (x, y) and paints the rest of the window black.
-  void Put(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH);
+  void Put(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH) override;
   // Asks for the window's structure events (resize, destruction).
   void WatchStructure();
   // Handles queued events; false once the window was destroyed.
@@ -47,16 +47,18 @@ class TX11Host final : public IWindowHost {
  public:
   explicit TX11Host(uint64_t window);
 
-  void Attach(TFormEvents& form) { Form = &form; }
+  void Attach(TFormEvents& form) override { Form = &form; }
+  // The host shows its window itself.
+  void Show() override {}
   // Runs until a close request, `stop` or the window's destruction.
-  void Run(const std::atomic<bool>* stop);
+  void Run(const std::atomic<bool>* stop) override;
 
   int32_t ClientWidth() const override { return Width; }
   int32_t ClientHeight() const override { return Height; }
   int32_t ScreenWidth() const override { return Width; }
   int32_t ScreenHeight() const override { return Height; }
   void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
-  void Paint(const TBitmap32& frame, int32_t x, int32_t y) override;
+  void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) override;
   void RequestClose() override { CloseRequested = true; }
   void ShowCursor(bool) override {}
   void SetStayOnTop(bool) override {}

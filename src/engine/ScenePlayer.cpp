@@ -1,0 +1,42 @@
+#include "engine/ScenePlayer.hpp"
+
+#include "engine/uResizer.hpp"
+
+namespace lumi {
+
+TScenePlayer::TScenePlayer() : Project(std::make_unique<TProject>()) {}
+
+TScenePlayer::~TScenePlayer() { Free(); }
+
+void TScenePlayer::Free() {
+  Engine.reset();  // stops and joins every object's worker before the project goes
+  Project.reset();
+}
+
+bool TScenePlayer::Load(const std::string& projectPath, const std::string& mediaFolder) {
+  if (!Project) Project = std::make_unique<TProject>();
+  const bool loaded = !projectPath.empty() && Project->LoadFromFile(projectPath);
+  if (!mediaFolder.empty()) Project->RelocateMedia(mediaFolder);
+  return loaded;
+}
+
+void TScenePlayer::Start(const TPlayOptions& options, int32_t screenWidth, int32_t screenHeight) {
+  if (!HasPicture()) return;
+  Filled = options.Stretch && !options.Proportional;
+  if (options.Stretch) FitProjectToScreen(options.Proportional, *Project, screenWidth, screenHeight);
+  Project->SetSpeed(options.Speed);
+  Engine = std::make_unique<TAnimEngine>();
+  Engine->SetProject(Project.get());
+  Engine->ShowClock = options.ShowClock;
+  Engine->Clock->Corner = options.ClockCorner;
+  Engine->Start();
+  Engine->SetWeather(Project->Weather.Kind > 0);
+}
+
+TScreenPoint TScenePlayer::Place(int32_t screenWidth, int32_t screenHeight) const {
+  if (!Engine || Filled) return {};
+  // The engine's frame has the size of its (fitted) background.
+  return {(screenWidth - Engine->Width) / 2, (screenHeight - Engine->Height) / 2};
+}
+
+}  // namespace lumi

@@ -1,0 +1,58 @@
+#pragma once
+// A scene made ready to play on a screen: the project loaded with its media pointed at the
+// unpacked files, fitted to the screen, and the engine that composes its frames with every
+// object started. The saver window and the headless renderer share it, so both show the same
+// picture.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/uAnimEngine.hpp"
+#include "scene/uZRProject.hpp"
+
+namespace lumi {
+
+// What playing needs of the user's choices.
+struct TPlayOptions {
+  bool Stretch = true;
+  bool Proportional = false;
+  int32_t Speed = 100;  // percent
+  bool ShowClock = false;
+  uint8_t ClockCorner = 1;  // 0 top left, 1 top right, 2 bottom left, 3 bottom right
+};
+
+struct TScreenPoint {
+  int32_t X = 0, Y = 0;
+};
+
+class TScenePlayer {
+ public:
+  TScenePlayer();
+  // Frees the engine (its objects' workers stop) before the project.
+  ~TScenePlayer();
+  TScenePlayer(const TScenePlayer&) = delete;
+  TScenePlayer& operator=(const TScenePlayer&) = delete;
+
+  // Loads the project file (none: the scene stays empty, as after a failed load) and points its
+  // sounds and objects at the files in `mediaFolder` (ending in '/'; empty leaves the names as
+  // they were authored). False when the project did not load; Project->LastError says why.
+  bool Load(const std::string& projectPath, const std::string& mediaFolder);
+  // A scene whose background never loaded has nothing to animate.
+  bool HasPicture() const { return Project && !Project->Background.Empty(); }
+  // Fits the scene to a screen of w x h when stretching, applies the speed and the clock, and
+  // starts the engine with every object and the weather. Without a picture no engine is made.
+  void Start(const TPlayOptions& options, int32_t screenWidth, int32_t screenHeight);
+  // Where the frame's top-left corner goes on that screen: centred, unless the picture was
+  // stretched to fill it.
+  TScreenPoint Place(int32_t screenWidth, int32_t screenHeight) const;
+  // Stops the engine and frees the project.
+  void Free();
+
+  std::unique_ptr<TProject> Project;
+  std::unique_ptr<TAnimEngine> Engine;
+
+ private:
+  bool Filled = false;  // stretched over the whole screen
+};
+
+}  // namespace lumi
