@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/PreviewMode.hpp"
 #include "app/PreviewPicture.hpp"
@@ -112,9 +111,7 @@ TEST(PreviewMode, DrawsOnceTheHostShowsItsWindowAndGivesUpOtherwise) {
   sceneSpec.Background.SetSize(64, 48, Color32(255, 10, 200, 30));
   const std::string exe = home.File("Forest.scr");
   WriteSceneFile(exe, SceneContainer(sceneSpec));
-  const char* oldTmp = std::getenv("TMPDIR");
-  const std::string savedTmp = oldTmp ? oldTmp : "";
-  ::setenv("TMPDIR", tmp.Path().c_str(), 1);
+  ScopedEnv tmpDir("TMPDIR", tmp.Path());
   for (const auto& c : cases) {
     TSimulatedClock clock(1000);
     TClockInstall installed(&clock);
@@ -130,5 +127,4 @@ TEST(PreviewMode, DrawsOnceTheHostShowsItsWindowAndGivesUpOtherwise) {
     EXPECT_LE(clock.TickCount() - 1000, 30000u + 20u) << c.what;
     EXPECT_TRUE(FolderEntries(tmp.Path()).empty()) << c.what;
   }
-  if (oldTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
 }

@@ -52,13 +52,11 @@ class SoundEffectAudio : public ::testing::Test {
   std::unique_ptr<TSdlSound> Sound;
   std::unique_ptr<TSdlMusic> Music;
   std::unique_ptr<TfmStndAlneScr> Form;
-  std::string OldTmp;
+  ScopedEnv TmpDir{"TMPDIR", Runtime.Path()};
+  ScopedEnv Driver{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv DiskFile{"SDL_DISKAUDIOFILE", Out.File("out.raw")};
 
   void SetUp() override {
-    if (const char* t = std::getenv("TMPDIR")) OldTmp = t;
-    ::setenv("TMPDIR", Runtime.Path().c_str(), 1);
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", Out.File("out.raw").c_str(), 1);
     SetClock(&SimClock);
     Device = std::make_unique<TSdlAudioDevice>();
     Sound = std::make_unique<TSdlSound>(*Device);
@@ -70,10 +68,6 @@ class SoundEffectAudio : public ::testing::Test {
     Sound.reset();
     Device.reset();
     SetClock(nullptr);
-    if (OldTmp.empty())
-      ::unsetenv("TMPDIR");
-    else
-      ::setenv("TMPDIR", OldTmp.c_str(), 1);
   }
 
   TfmStndAlneScr& Show(const TSceneSpec& sceneSpec, const std::string& settings = "") {

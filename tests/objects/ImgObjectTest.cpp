@@ -143,9 +143,7 @@ TEST_F(ImgObjectTest, OpacitySetsMasterAlphaOfBothPictures) {
 }
 
 TEST_F(ImgObjectTest, MissingFileIsTakenFromTheSharedImagesFolder) {
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_DATA_HOME", Dir.Path().c_str(), 1);
+  lumi::test::ScopedEnv dataHome("XDG_DATA_HOME", Dir.Path());
   const std::string folder = Dir.Path() + "Calderwick/Common/images/";
   ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
   ASSERT_TRUE(WritePngFile(folder + "bird.png", TBitmap32(5, 3, kRed)));
@@ -161,11 +159,6 @@ TEST_F(ImgObjectTest, MissingFileIsTakenFromTheSharedImagesFolder) {
 
   auto sneaky = Load("..");
   EXPECT_EQ(sneaky->PicWidth, 0);
-
-  if (old)
-    setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(ImgObjectTest, BrokenAndOversizedPicturesStayInvisible) {
@@ -225,7 +218,6 @@ TEST(ImgObjectColor, WindowsColourValues) {
   EXPECT_EQ(FindColorIndex({0xFF000000, 0xFFFF0000, 0xFFFF0000}, 0x0000FF), 1);
   EXPECT_EQ(FindColorIndex({0xFF000000}, 0x00FF00), -1);
 }
-
 }  // namespace
 }  // namespace lumi::test
 
@@ -248,6 +240,5 @@ TEST(ImgObjectBlend, EveryChannelIsTheWeightedMeanRoundedDown) {
         ASSERT_EQ(BlendOver(F, B, a), expected) << a << " " << f << " " << b;
       }
 }
-
 }  // namespace
 }  // namespace lumi

@@ -38,25 +38,13 @@ class StndAlneScr : public ::testing::Test {
   TFakeWindow Window;
   TFakeSound Sound;
   TFakeMusic Music;
+  ScopedEnv Tmp{"TMPDIR", Runtime.Path()};
   std::unique_ptr<TfmStndAlneScr> Form;
-  std::string SavedTmp;
-  bool HadTmp = false;
 
-  void SetUp() override {
-    if (const char* t = std::getenv("TMPDIR")) {
-      HadTmp = true;
-      SavedTmp = t;
-    }
-    ::setenv("TMPDIR", Runtime.Path().c_str(), 1);
-    SetClock(&SimClock);
-  }
+  void SetUp() override { SetClock(&SimClock); }
   void TearDown() override {
     Form.reset();
     SetClock(nullptr);
-    if (HadTmp)
-      ::setenv("TMPDIR", SavedTmp.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
   }
 
   std::string Exe(const std::string& name, const TSceneSpec& sceneSpec) {

@@ -133,21 +133,8 @@ TEST(ProjectExtractorCopy, TruncatedContainerGivesWhatTheFileHolds) {
 // UnpackScene under a TMPDIR of the test's own.
 class ProjectExtractorUnpack : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    OldTmp = old ? old : "";
-    HadTmp = old != nullptr;
-    ::setenv("TMPDIR", Tmp.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (HadTmp)
-      ::setenv("TMPDIR", OldTmp.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
   test::TempDir Tmp, Exe;
-  std::string OldTmp;
-  bool HadTmp = false;
+  test::ScopedEnv TmpDir{"TMPDIR", Tmp.Path()};
 };
 
 TEST_F(ProjectExtractorUnpack, EightResourcesIntoTheSceneFolder) {

@@ -19,6 +19,21 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(Dir, ec);
 }
 
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : Name(std::move(name)) {
+  if (const char* old = std::getenv(Name.c_str())) {
+    Had = true;
+    Saved = old;
+  }
+  ::setenv(Name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (Had)
+    ::setenv(Name.c_str(), Saved.c_str(), 1);
+  else
+    ::unsetenv(Name.c_str());
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), std::streamsize(bytes.size()));
