@@ -1,6 +1,5 @@
 // Scene object costs: one worker Tick, and one GIF frame brought into the picture and drawn.
 #include <benchmark/benchmark.h>
-#include <gif_lib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "objects/uObject.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "platform/Random.hpp"
 
 namespace {
@@ -19,41 +19,26 @@ using namespace lumi;
 
 // A looping GIF of `frames` full frames of w x h with a noisy 256-colour palette, every fourth
 // pixel transparent.
-std::string NoisyGif(int w, int h, int frames) {
-  std::string out;
-  int err = 0;
-  GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* d, int n) {
-    static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(d), size_t(n));
-    return n;
-  }, &err);
-  EGifSetGifVersion(gif, true);
-  std::vector<GifColorType> colors(256);
-  for (int i = 0; i < 256; ++i) colors[size_t(i)] = GifColorType{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
-  ColorMapObject* map = GifMakeMapObject(256, colors.data());
-  EGifPutScreenDesc(gif, w, h, 8, 0, map);
-  const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  const GifByteType loopForever[] = {1, 0, 0};
-  EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
-  EGifPutExtensionBlock(gif, 11, app);
-  EGifPutExtensionBlock(gif, 3, loopForever);
-  EGifPutExtensionTrailer(gif);
-  std::vector<GifPixelType> row(static_cast<size_t>(w));
+std::vector<uint8_t> NoisyGif(int w, int h, int frames) {
+  TGifData gif;
+  gif.Width = w;
+  gif.Height = h;
+  gif.LoopCount = 0;  // for ever
+  for (int i = 0; i < 256; ++i) gif.GlobalColors.push_back(Color32(255, uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)));
   for (int f = 0; f < frames; ++f) {
-    GraphicsControlBlock gcb{};
-    gcb.DelayTime = 10;
-    gcb.TransparentColor = 0;
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-    EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) row[size_t(x)] = GifPixelType((x % 4 == 0) ? 0 : (x * 3 + y * 5 + f * 11) % 255 + 1);
-      EGifPutLine(gif, row.data(), w);
-    }
+    TGifFrame frame;
+    frame.Width = w;
+    frame.Height = h;
+    frame.HasControl = true;
+    frame.SetTransparentFlag(true);
+    frame.Delay = 10;
+    frame.Indices.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        frame.Indices[size_t(y) * size_t(w) + size_t(x)] = uint8_t((x % 4 == 0) ? 0 : (x * 3 + y * 5 + f * 11) % 255 + 1);
+    gif.Frames.push_back(std::move(frame));
   }
-  EGifCloseFile(gif, &err);
-  GifFreeMapObject(map);
-  return out;
+  return EncodeGif(gif);
 }
 
 void BM_ObjectTick(benchmark::State& state) {
@@ -87,7 +72,7 @@ void BM_GifFrameDraw(benchmark::State& state) {
   SetClock(&clock);
   TTempFolder folder("lumi-bench");
   const std::string path = folder.Add("sprite.gif");
-  const std::string gif = NoisyGif(side, side, 4);
+  const std::vector<uint8_t> gif = NoisyGif(side, side, 4);
   WriteFileBytes(path, gif.data(), gif.size());
   {
     TAnimObjects list;

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <tuple>
+
 #include "platform/PictureDecoding.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
 
@@ -81,6 +83,65 @@ TEST(PictureCodecs, OversizedPicturesAreRefused) {
   EXPECT_TRUE(PictureSizeAllowed(16384, 3906));
   EXPECT_FALSE(PictureSizeAllowed(16385, 1));
   EXPECT_FALSE(PictureSizeAllowed(10000, 10000));
+}
+
+// What the GIF encoder writes, the decoder reads back as it was: tables, control bytes, placement
+// and loop count.
+TEST(PictureCodecs, GifRoundTripKeepsTheModel) {
+  TGifData gif;
+  gif.Width = 6;
+  gif.Height = 4;
+  gif.BackgroundIndex = 1;
+  gif.LoopCount = 3;
+  gif.GlobalColors = {Color32(255, 10, 20, 30), Color32(255, 200, 100, 0), Color32(255, 0, 0, 255)};
+  TGifFrame whole;
+  whole.Width = 6;
+  whole.Height = 4;
+  for (uint8_t i = 0; i < 24; ++i) whole.Indices.push_back(i % 3);
+  whole.HasControl = true;
+  whole.SetDisposal(2);
+  whole.SetTransparentFlag(true);
+  whole.TransparentIndex = 2;
+  whole.Delay = 300;
+  TGifFrame patch;  // placed inside the screen, with its own table and no control extension
+  patch.Left = 2;
+  patch.Top = 1;
+  patch.Width = 3;
+  patch.Height = 2;
+  patch.Indices = {1, 0, 1, 0, 1, 0};
+  patch.LocalColors = {Color32(255, 1, 2, 3), Color32(255, 4, 5, 6)};
+  gif.Frames = {whole, patch};
+
+  const std::vector<uint8_t> bytes = EncodeGif(gif);
+  TGifData back;
+  ASSERT_TRUE(DecodeGif(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(back.Width, 6);
+  EXPECT_EQ(back.Height, 4);
+  EXPECT_EQ(back.BackgroundIndex, 1);
+  EXPECT_EQ(back.LoopCount, 3);
+  // Padded to a power of two with black.
+  EXPECT_EQ(back.GlobalColors, (std::vector<TColor32>{gif.GlobalColors[0], gif.GlobalColors[1], gif.GlobalColors[2],
+                                                      Color32(255, 0, 0, 0)}));
+  ASSERT_EQ(back.Frames.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TGifFrame& want = gif.Frames[i];
+    const TGifFrame& got = back.Frames[i];
+    EXPECT_EQ(std::tie(got.Left, got.Top, got.Width, got.Height), std::tie(want.Left, want.Top, want.Width, want.Height));
+    EXPECT_EQ(got.Indices, want.Indices);
+    EXPECT_EQ(got.LocalColors, want.LocalColors);
+    EXPECT_EQ(got.HasControl, want.HasControl);
+    EXPECT_EQ(got.ControlFlags, want.ControlFlags);
+    EXPECT_EQ(got.Delay, want.Delay);
+    EXPECT_EQ(got.TransparentIndex, want.TransparentIndex);
+  }
+
+  TGifData tooManyColours = gif;
+  tooManyColours.GlobalColors.resize(257);
+  EXPECT_TRUE(EncodeGif(tooManyColours).empty());
+  TGifData shortFrame = gif;
+  shortFrame.Frames[1].Indices.pop_back();
+  EXPECT_TRUE(EncodeGif(shortFrame).empty());
 }
 
 // Decoding failures reach the user (inspect, the load error of a project) in these words, whichever

@@ -1,8 +1,12 @@
-// JPEG through libjpeg-turbo, PNG through libpng's simplified writing interface.
+// JPEG through libjpeg-turbo, PNG through libpng's simplified writing interface, GIF through
+// giflib.
 #include "platform/codecs/PictureEncoding.hpp"
 
+#include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "platform/codecs/JpegErrors.hpp"
@@ -73,6 +77,71 @@ std::vector<uint8_t> EncodePng(const TBitmap32& bmp, bool withAlpha) {
 bool WritePngFile(const std::string& path, const TBitmap32& bmp, bool withAlpha) {
   auto bytes = EncodePng(bmp, withAlpha);
   return !bytes.empty() && WriteFileBytes(path, bytes.data(), bytes.size());
+}
+
+namespace {
+
+int AppendGifBytes(GifFileType* gif, const GifByteType* data, int len) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + len);
+  return len;
+}
+
+// giflib takes only tables of a power of two entries. Null for no table (or one too large).
+ColorMapObject* MakeColorMap(const std::vector<TColor32>& table) {
+  if (table.empty() || table.size() > 256) return nullptr;
+  int size = 2;
+  while (size < int(table.size())) size *= 2;
+  std::vector<GifColorType> colors(size_t(size), GifColorType{0, 0, 0});
+  for (size_t i = 0; i < table.size(); ++i) colors[i] = GifColorType{RedOf(table[i]), GreenOf(table[i]), BlueOf(table[i])};
+  return GifMakeMapObject(size, colors.data());
+}
+
+bool PutLoopCount(GifFileType* gif, int32_t loops) {
+  const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  const GifByteType count[] = {1, GifByteType(loops & 0xFF), GifByteType((loops >> 8) & 0xFF)};
+  return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof app, app) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof count, count) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+bool PutFrame(GifFileType* gif, const TGifFrame& f) {
+  if (f.Width <= 0 || f.Height <= 0 || f.Indices.size() != size_t(f.Width) * size_t(f.Height)) return false;
+  if (f.LocalColors.size() > 256) return false;
+  if (f.HasControl) {
+    const GifByteType control[4] = {f.ControlFlags, GifByteType(f.Delay & 0xFF), GifByteType(f.Delay >> 8),
+                                    f.TransparentIndex};
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_OK) return false;
+  }
+  ColorMapObject* local = MakeColorMap(f.LocalColors);
+  const bool described = EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, false, local) == GIF_OK;
+  GifFreeMapObject(local);
+  if (!described) return false;
+  // giflib masks the indices of a line in place.
+  std::vector<GifPixelType> row(size_t(f.Width));
+  for (int32_t y = 0; y < f.Height; ++y) {
+    std::copy_n(f.Indices.begin() + ptrdiff_t(y) * f.Width, f.Width, row.begin());
+    if (EGifPutLine(gif, row.data(), f.Width) != GIF_OK) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeGif(const TGifData& gif) {
+  if (gif.GlobalColors.size() > 256) return {};
+  std::vector<uint8_t> out;
+  int err = 0;
+  GifFileType* file = EGifOpen(&out, AppendGifBytes, &err);
+  if (!file) return {};
+  EGifSetGifVersion(file, true);
+  ColorMapObject* global = MakeColorMap(gif.GlobalColors);
+  bool ok = EGifPutScreenDesc(file, gif.Width, gif.Height, 8, gif.BackgroundIndex, global) == GIF_OK;
+  GifFreeMapObject(global);
+  if (ok && gif.LoopCount >= 0) ok = PutLoopCount(file, gif.LoopCount);
+  for (size_t i = 0; ok && i < gif.Frames.size(); ++i) ok = PutFrame(file, gif.Frames[i]);
+  if (EGifCloseFile(file, &err) != GIF_OK) ok = false;
+  return ok ? out : std::vector<uint8_t>{};
 }
 
 }  // namespace lumi

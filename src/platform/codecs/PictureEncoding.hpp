@@ -1,10 +1,11 @@
 #pragma once
-// JPEG and PNG writers for the authoring tool, the headless renderer, the tests and the
+// JPEG, PNG and GIF writers for the authoring tool, the headless renderer, the tests and the
 // benchmarks. A library of their own, so that the player carries no encoder.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/PictureDecoding.hpp"
 #include "platform/TBitmap32.hpp"
 
 namespace lumi {
@@ -14,5 +15,10 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap32& bmp, int quality = 90);
 // The alpha byte of each pixel is written only when `withAlpha`.
 std::vector<uint8_t> EncodePng(const TBitmap32& bmp, bool withAlpha = false);
 bool WritePngFile(const std::string& path, const TBitmap32& bmp, bool withAlpha = false);
+// The GIF as the model holds it: each frame with its own table and, when it has one, its Graphic
+// Control Extension byte for byte; the loop count when it is 0 or more. Colour tables are padded
+// with black to a power of two. Empty when a table holds more than 256 colours, a frame's indices
+// do not fill it, or giflib refuses.
+std::vector<uint8_t> EncodeGif(const TGifData& gif);
 
 }  // namespace lumi
