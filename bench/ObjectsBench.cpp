@@ -35,7 +35,8 @@ std::vector<uint8_t> NoisyGif(int w, int h, int frames) {
     frame.Indices.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        frame.Indices[size_t(y) * size_t(w) + size_t(x)] = uint8_t((x % 4 == 0) ? 0 : (x * 3 + y * 5 + f * 11) % 255 + 1);
+        frame.Indices[size_t(y) * size_t(w) + size_t(x)] =
+            uint8_t((x % 4 == 0) ? 0 : (x * 3 + y * 5 + f * 11) % 255 + 1);
     gif.Frames.push_back(std::move(frame));
   }
   return EncodeGif(gif);

@@ -127,7 +127,8 @@ TEST(PictureCodecs, GifRoundTripKeepsTheModel) {
     SCOPED_TRACE(i);
     const TGifFrame& want = gif.Frames[i];
     const TGifFrame& got = back.Frames[i];
-    EXPECT_EQ(std::tie(got.Left, got.Top, got.Width, got.Height), std::tie(want.Left, want.Top, want.Width, want.Height));
+    EXPECT_EQ(std::tie(got.Left, got.Top, got.Width, got.Height),
+              std::tie(want.Left, want.Top, want.Width, want.Height));
     EXPECT_EQ(got.Indices, want.Indices);
     EXPECT_EQ(got.LocalColors, want.LocalColors);
     EXPECT_EQ(got.HasControl, want.HasControl);

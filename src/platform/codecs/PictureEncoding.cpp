@@ -93,7 +93,8 @@ ColorMapObject* MakeColorMap(const std::vector<TColor32>& table) {
   int size = 2;
   while (size < int(table.size())) size *= 2;
   std::vector<GifColorType> colors(size_t(size), GifColorType{0, 0, 0});
-  for (size_t i = 0; i < table.size(); ++i) colors[i] = GifColorType{RedOf(table[i]), GreenOf(table[i]), BlueOf(table[i])};
+  for (size_t i = 0; i < table.size(); ++i)
+    colors[i] = GifColorType{RedOf(table[i]), GreenOf(table[i]), BlueOf(table[i])};
   return GifMakeMapObject(size, colors.data());
 }
 
