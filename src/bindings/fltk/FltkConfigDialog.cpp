@@ -41,6 +41,16 @@ TCheckBox* MakeCheckBox(const Fl_Group& panel, int left, int top, const char* ca
   return box;
 }
 
+// Focus marks appear once the keyboard is used, as in the system's own dialogs; until then a
+// click leaves no dotted frame behind.
+int ShowFocusOnceKeysArrive(int event, Fl_Window* window) {
+  if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && !Fl::visible_focus()) {
+    Fl::visible_focus(1);
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) w->redraw();
+  }
+  return Fl::handle_(event, window);
+}
+
 // The form whose scene folder must go if FLTK ends the program (the X server went away).
 TfmCOnfig* gFormOnFatal = nullptr;
 
@@ -243,6 +253,8 @@ int RunConfigDialog(const std::string& exePath, const std::atomic<bool>* stop) {
   Fl::background(0xF0, 0xF0, 0xF0);
   Fl::set_color(FL_SELECTION_COLOR, 0x00, 0x78, 0xD7);  // the list's highlight in the dialog's accent
   fl_message_font(FL_HELVETICA, 12);
+  Fl::visible_focus(0);
+  Fl::event_dispatch(&ShowFocusOnceKeysArrive);
   TFltkConfigControls controls(stop);
   TfmCOnfig form(exePath, controls);
   controls.Attach(form);

@@ -86,7 +86,7 @@ void TTickSlider::draw() {
   fl_color(Rgb(on ? 0x9A9A9A : 0xC8C8C8));
   for (int i = 0; TickEvery > 0 && i <= steps; i += TickEvery) {
     const int cx = X + kThumbWidth / 2 + int(double(i) / steps * (W - kThumbWidth) + .5);
-    fl_yxline(cx, Y + 16, Y + 19);
+    fl_yxline(cx, Y + 16, Y + 18);
   }
 
   const bool pressed = Fl::pushed() == this;
@@ -102,7 +102,8 @@ TCheckBox::TCheckBox(int x, int y, int w, int h, const char* caption) : Fl_Check
 
 void TCheckBox::draw() {
   const bool on = active_r();
-  draw_box();
+  fl_color(color());  // the panel's white, also when greyed out
+  fl_rectf(x(), y(), w(), h());
   const int bx = x(), by = y() + (h() - kBoxSide) / 2;
   fl_color(on ? FL_WHITE : Rgb(0xF4F4F4));
   fl_rectf(bx + 1, by + 1, kBoxSide - 2, kBoxSide - 2);
