@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and checks the installed tree: exactly the expected
+# files; the programs run from there; the manual pages format without a warning and document
+# every option the programs list in --help; the XScreenSaver description is well-formed, names the
+# installed scene and only options the player takes, with values it accepts; the installed demo
+# scene plays.
+#
+# usage: check-install.sh CMAKE BUILD_DIR VERSION
+set -euo pipefail
+
+cmake=$1
+build=$2
+version=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumiscape-install-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
+  echo "FAIL: cmake --install $build --prefix $prefix" >&2
+  exit 1
+fi
+
+player=$prefix/bin/lumiscape
+tool=$prefix/bin/lumiscape-tool
+scene=$prefix/share/lumiscape/scenes/Forest.scr
+xml=$prefix/share/xscreensaver/config/lumiscape.xml
+page_player=$prefix/share/man/man1/lumiscape.1
+page_tool=$prefix/share/man/man1/lumiscape-tool.1
+
+# --- The tree: these files and nothing else; the programs and the scene executable.
+expected=$(printf '%s\n' bin/lumiscape bin/lumiscape-tool share/lumiscape/scenes/Forest.scr \
+  share/man/man1/lumiscape-tool.1 share/man/man1/lumiscape.1 \
+  share/xscreensaver/config/lumiscape.xml | LC_ALL=C sort)
+actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+  fail "the installed tree differs from the expected one:"
+  diff <(echo "$expected") <(echo "$actual") | sed 's/^/    /' >&2 || true
+fi
+for f in "$player" "$tool" "$scene"; do
+  [ -f "$f" ] && [ -x "$f" ] || fail "$f is not an executable file"
+done
+[ -f "$player" ] || { echo "FAIL: no player installed; nothing more to check" >&2; exit 1; }
+
+got=$("$player" --version) || fail "lumiscape --version exits $?"
+[ "$got" = "lumiscape $version" ] || fail "lumiscape --version prints '$got', not 'lumiscape $version'"
+
+# --- Manual pages: no formatter warning.
+for page in "$page_player" "$page_tool"; do
+  if command -v groff >/dev/null; then
+    out=$(groff -ww -z -man "$page" 2>&1) || fail "groff -ww -z -man $page exits $?"
+    [ -z "$out" ] || fail "groff warns about $page:"$'\n'"$out"
+  fi
+  if command -v man >/dev/null; then
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page exits $?"
+    [ -z "$out" ] || fail "man --warnings warns about $page:"$'\n'"$out"
+  else
+    echo "SKIP: man is not installed (scripts/install-deps installs man-db); man --warnings not run" >&2
+  fi
+done
+
+# The roff source with \- as plain hyphens and no font changes, for looking up option names.
+plain() { sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' "$1"; }
+text_player=$(plain "$page_player")
+text_tool=$(plain "$page_tool")
+# Option names ("-x", "--name") in the option column of a --help text: each line that starts with
+# two spaces and a dash, up to the first run of two spaces after the names.
+help_options() {
+  sed -n 's/^  \(-[^ ].*\)$/\1/p' | sed 's/  .*//' | { grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z-]*' || true; } |
+    sed 's/^[ ,]//' | sort -u
+}
+# has_option TEXT NAME: TEXT holds NAME as a whole option name (not inside a longer one).
+has_option() { grep -qE -- "(^|[^A-Za-z-])$2([^A-Za-z-]|\$)" <<<"$1"; }
+
+# --- lumiscape(1) names every option of lumiscape --help, and every mode.
+player_help=$("$player" --help)
+player_opts=$(echo "$player_help" | help_options)
+[ -n "$player_opts" ] || fail "no options found in lumiscape --help"
+for opt in $player_opts; do
+  has_option "$text_player" "$opt" || fail "lumiscape.1 does not mention $opt (from lumiscape --help)"
+done
+for mode in /S /C /P /A; do
+  grep -qE "^\.BI? \"?$mode" <<<"$text_player" || fail "lumiscape.1 has no entry for the mode $mode"
+done
+for key in Speed Stretch Proportional Sound Music ShowClock ClockPos ZRStndAlneScreenSaverSemaphore \
+           XSCREENSAVER_WINDOW TMPDIR XDG_RUNTIME_DIR SIGTERM SIGINT SIGHUP; do
+  grep -qw "$key" "$page_player" || fail "lumiscape.1 does not mention $key"
+done
+
+# --- lumiscape-tool(1) has a part for every command and names each of its options.
+commands=$("$tool" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "no commands found in lumiscape-tool --help"
+for cmd in $commands; do
+  grep -qE "^\.SS \"$cmd( |\")" "$page_tool" || fail "lumiscape-tool.1 has no part for the command $cmd"
+  for opt in $("$tool" "$cmd" --help | help_options); do
+    has_option "$text_tool" "$opt" || fail "lumiscape-tool.1 does not mention $opt of $cmd"
+  done
+done
+
+# --- The XScreenSaver description.
+if ! command -v xmllint >/dev/null; then
+  fail "xmllint is not installed (scripts/install-deps installs libxml2-utils)"
+elif ! xmllint --noout "$xml"; then
+  fail "$xml is not well-formed"
+else
+  xpath() { xmllint --xpath "$1" "$xml" 2>/dev/null || true; }
+  [ "$(xpath 'string(/screensaver/@name)')" = lumiscape ] || fail "lumiscape.xml: the screensaver is not named lumiscape"
+  [ -n "$(xpath 'string(/screensaver/_description)')" ] || fail "lumiscape.xml has no _description"
+  commands=$(xpath '/screensaver/command/@arg' | sed -n 's/^ *arg="\(.*\)"$/\1/p')
+  grep -qxF -- "--scene $scene" <<<"$commands" ||
+    fail "lumiscape.xml does not run the installed scene: its commands are: $commands"
+  # Every switch of every widget is an option of the installed player...
+  switches=$(xpath '//@arg | //@arg-set | //@arg-unset' | grep -oE '"--?[A-Za-z][A-Za-z-]*' | tr -d '"' | sort -u)
+  [ -n "$switches" ] || fail "lumiscape.xml sets no options"
+  for sw in $switches; do
+    grep -qxF -- "$sw" <<<"$player_opts" || fail "lumiscape.xml uses $sw, which lumiscape --help does not list"
+  done
+  # ... and the values it can give are ones the player takes: every slider end and every
+  # argument of a choice, each tried alone (a value the player refuses ends it with status 2).
+  values=()
+  for ((i = 1; i <= $(xpath 'count(//number)'); i++)); do
+    arg=$(xpath "string((//number)[$i]/@arg)")
+    for end in low high default; do
+      v=$(xpath "string((//number)[$i]/@$end)")
+      [ -n "$v" ] && values+=("${arg//%/$v}")
+    done
+  done
+  for ((i = 1; i <= $(xpath 'count(//option[@arg-set])'); i++)); do
+    values+=("$(xpath "string((//option[@arg-set])[$i]/@arg-set)")")
+  done
+  [ ${#values[@]} -gt 0 ] || fail "lumiscape.xml has no slider and no choice"
+  for v in "${values[@]}"; do
+    # shellcheck disable=SC2086  # the argument is a switch and its value
+    "$player" $v --version >/dev/null 2>"$work/err" || fail "lumiscape refuses '$v' from lumiscape.xml: $(cat "$work/err")"
+  done
+fi
+
+# --- The installed scene plays, and the installed tool packs with the player installed beside it.
+if "$tool" render "$scene" --frames 2 --out "$work/frames" >/dev/null 2>"$work/err"; then
+  for f in frame-0001.png frame-0002.png; do
+    [ "$(head -c 8 "$work/frames/$f" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+      fail "render wrote no PNG $f"
+  done
+else
+  fail "lumiscape-tool render of the installed Forest.scr fails: $(cat "$work/err")"
+fi
+if "$tool" demo "$work/demo" >/dev/null 2>"$work/err" &&
+   "$tool" pack "$work/demo/scene.ini" -o "$work/Packed.scr" >/dev/null 2>>"$work/err"; then
+  cmp -s -n "$(stat -c %s "$player")" "$player" "$work/Packed.scr" ||
+    fail "the installed tool did not pack with the installed player"
+else
+  fail "the installed tool cannot pack a scene with its default player: $(cat "$work/err")"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "install tree under a temporary prefix: all checks passed"
