@@ -97,18 +97,25 @@ class ConfigDialogWindow : public ::testing::Test {
     dialog = 0;
     WaitFor(
         [&] {
-          for (Window w : MappedTopLevels(D)) {
-            char* name = nullptr;
-            if (XFetchName(D, w, &name) && name) {
-              if (std::string(name) == "Configuration") dialog = w;
-              XFree(name);
-            }
-          }
+          const std::vector<Window> found = Titled();
+          dialog = found.empty() ? 0 : found.front();
           // The still picture is the last thing the start shows.
           return dialog != 0 && Near(Grab(D, dialog).Pixel(kPreview.X + 60, kPreview.Y + 40), kRed);
         },
         kStartMs);
     return child;
+  }
+  // The mapped windows titled like the dialog: the dialog and its message box.
+  std::vector<Window> Titled() {
+    std::vector<Window> out;
+    for (Window w : MappedTopLevels(D)) {
+      char* name = nullptr;
+      if (XFetchName(D, w, &name) && name) {
+        if (std::string(name) == "Configuration") out.push_back(w);
+        XFree(name);
+      }
+    }
+    return out;
   }
   void Click(Window dialog, TPlace at) {
     XDoTool("mousemove --window " + std::to_string(dialog) + " " + std::to_string(at.X) + " " +
@@ -232,35 +239,25 @@ TEST_F(ConfigDialogWindow, AMessageWaitsForTheUserOrASignal) {
   for (const char* how : {"Return", "SIGTERM"}) {
     WritePackedPlayer(Scene(), container);
     TChild player({Scene(), "/C"}, {"TMPDIR=" + Runtime.Path()});
-    auto titled = [&] {
-      std::vector<Window> out;
-      for (Window w : MappedTopLevels(D)) {
-        char* name = nullptr;
-        if (XFetchName(D, w, &name) && name) {
-          if (std::string(name) == "Configuration") out.push_back(w);
-          XFree(name);
-        }
-      }
-      return out;
-    };
-    ASSERT_TRUE(WaitFor([&] { return titled().size() == 2; }, kStartMs)) << how << ": " << player.StderrText();
+    ASSERT_TRUE(WaitFor([&] { return Titled().size() == 2; }, kStartMs)) << how << ": " << player.StderrText();
     EXPECT_FALSE(player.WaitExit(500)) << how << ": the dialog went on without the user";
-    EXPECT_EQ(titled().size(), 2u) << how;
+    EXPECT_EQ(Titled().size(), 2u) << how;
     if (std::string(how) == "SIGTERM") {
       player.Signal(SIGTERM);
     } else {
       // Keys go to the window under the pointer; the box's Close button is its default.
-      for (Window w : titled()) {
+      for (Window w : Titled()) {
         XWindowAttributes a;
-        if (XGetWindowAttributes(D, w, &a) && a.width != kWidth) XDoTool("mousemove --window " + std::to_string(w) + " 5 5");
+        if (XGetWindowAttributes(D, w, &a) && a.width != kWidth)
+          XDoTool("mousemove --window " + std::to_string(w) + " 5 5");
       }
       XDoTool("key Return");
-      ASSERT_TRUE(WaitFor([&] { return titled().size() == 1; }, kStartMs)) << how;
+      ASSERT_TRUE(WaitFor([&] { return Titled().size() == 1; }, kStartMs)) << how;
       EXPECT_TRUE(player.Running()) << how;
-      Click(titled().front(), kCancel);
+      Click(Titled().front(), kCancel);
     }
     ExpectClosedWithoutTrace(player, how);
-    EXPECT_TRUE(titled().empty()) << how;
+    EXPECT_TRUE(Titled().empty()) << how;
   }
 }
 
