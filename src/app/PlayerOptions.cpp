@@ -45,6 +45,25 @@ TOptionTable PlayerOptionTable(TPlayerOptions& o, bool& windowFromOption) {
              if (!o.HostWindow) throw EOptionError("not a window id: " + v);
              windowFromOption = true;
            }},
+          {{"--speed"}, "P", "playback speed in percent, 10 to 500 (the settings file's Speed)",
+           [&](const std::string& v) { o.Settings.Speed = int32_t(ParseOptionNumber(v, "--speed", 10, 500)); }},
+          {{"--stretch"}, "", "fit the scene to the screen", [&](const std::string&) { o.Settings.Stretch = true; }},
+          {{"--no-stretch"}, "", "show the scene at its own size, centred",
+           [&](const std::string&) { o.Settings.Stretch = false; }},
+          {{"--proportional"}, "", "when fitting, keep the aspect ratio (black bands)",
+           [&](const std::string&) { o.Settings.Proportional = true; }},
+          {{"--no-proportional"}, "", "when fitting, fill the screen",
+           [&](const std::string&) { o.Settings.Proportional = false; }},
+          {{"--clock"}, "CORNER", "show the clock: 0 top left, 1 top right, 2 bottom left, 3 bottom right",
+           [&](const std::string& v) {
+             o.Settings.ClockPos = int32_t(ParseOptionNumber(v, "--clock", 0, 3));
+             o.Settings.ShowClock = true;
+           }},
+          {{"--no-clock"}, "", "show no clock", [&](const std::string&) { o.Settings.ShowClock = false; }},
+          {{"--sound"}, "", "play the sound effects", [&](const std::string&) { o.Settings.Sound = true; }},
+          {{"--no-sound"}, "", "play no sound effects", [&](const std::string&) { o.Settings.Sound = false; }},
+          {{"--music"}, "", "play the music", [&](const std::string&) { o.Settings.Music = true; }},
+          {{"--no-music"}, "", "play no music", [&](const std::string&) { o.Settings.Music = false; }},
           {{"--help", "-h"}, "", "show this text", [&](const std::string&) { o.Help = true; }},
           {{"--version"}, "", "show the version", [&](const std::string&) { o.Version = true; }},
       },
@@ -78,11 +97,12 @@ std::string PlayerUsage(const std::string& programName) {
          "\n"
          "Modes (first argument, case-insensitive, first two characters count):\n"
          "  /S             full-screen screensaver\n"
-         "  /C, none       settings dialog (none on a file ending in .exe: stand-alone player)\n"
+         "  /C, none       settings dialog (none on a file ending in .exe: stand-alone player);\n"
+         "                 a parent window given as /C:<id> or /C <id> is ignored on X11\n"
          "  /P <window>    draw the scene's background into the X11 window (decimal id)\n"
          "  /A             change the saver password (nothing to do on Linux)\n"
          "\n"
-         "Options:\n" +
+         "Options (the settings options override the settings file beside the scene):\n" +
          PlayerOptionTable(o, windowFromOption).Help();
 }
 

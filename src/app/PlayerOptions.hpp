@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/uSettings.hpp"
+
 namespace lumi {
 
 struct TPlayerOptions {
@@ -13,6 +15,7 @@ struct TPlayerOptions {
   std::optional<uint64_t> HostWindow;     // -window-id ID, or $XSCREENSAVER_WINDOW
   bool Help = false;
   bool Version = false;
+  TSettingsOverride Settings;             // --speed, --[no-]stretch, ...: over the settings file
   std::vector<std::string> DispatchArgs;  // everything else, in order
   std::string Error;                      // set when the options cannot be used
 

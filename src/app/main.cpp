@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ModeDispatch.hpp"
 #include "app/PlayerOptions.hpp"
 #include "app/PreviewMode.hpp"
+#include "app/ProgramPath.hpp"
+#include "bindings/fltk/FltkConfigDialog.hpp"
 #include "bindings/sdl/SdlApp.hpp"
 #include "bindings/sdl/SdlSound.hpp"
 #include "bindings/sdl/SdlWindow.hpp"
@@ -53,6 +56,7 @@ int RunForm(IWindowHost& host, TfmStndAlneScr& form) {
     started = false;
     code = 1;
   }
+  if (!form.StartError.empty()) std::fprintf(stderr, "lumiscape: %s\n", form.StartError.c_str());
   if (started) {
     host.Show();
     host.Run(&StopRequested());
@@ -68,16 +72,18 @@ int RunForm(IWindowHost& host, TfmStndAlneScr& form) {
   return code;
 }
 
-int RunSaver(const std::string& exePath, const TPlayerOptions& opts) {
+int RunSaver(const std::string& exePath, const std::string& containerPath, const TPlayerOptions& opts) {
   PrepareSdl(kAppTitle);
   TSdlAudioDevice audio;
   TSdlSound sound(audio);
   TSdlMusic music(audio);
-  const TUserSettings settings = ReadUserSettings(SettingsFileName(exePath));
+  TUserSettings settings = ReadUserSettings(SettingsFileName(exePath));
+  opts.Settings.ApplyTo(settings);
   try {
     if (opts.Hosted()) {
       TX11Host host(opts.HostWindow ? *opts.HostWindow : 0);
       TfmStndAlneScr form(exePath, settings, host, sound, music, TSaverPlacement::HostWindow);
+      form.ContainerFile = containerPath;
       return RunForm(host, form);
     }
     // The window follows the file's name, as the form does: /S on an ".exe" file is the
@@ -85,6 +91,7 @@ int RunSaver(const std::string& exePath, const TPlayerOptions& opts) {
     const bool standAlone = IsStandAloneName(exePath);
     TSdlWindow window(standAlone ? TSdlWindow::TKind::StandAlone : TSdlWindow::TKind::FullScreen, kAppTitle);
     TfmStndAlneScr form(exePath, settings, window, sound, music);
+    form.ContainerFile = containerPath;
     return RunForm(window, form);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumiscape: %s\n", e.what());
@@ -126,8 +133,15 @@ int Main(int argc, char** argv) {
     std::printf("lumiscape %s\n", LUMI_VERSION);
     return 0;
   }
-  const std::string exePath = opts.SceneFile.empty() ? SelfExePath() : opts.SceneFile;
-  if (!opts.SceneFile.empty() && !FileExists(exePath)) {
+  // The name rules go by the path the program was started by (a link keeps its name); the scene
+  // is read from the program's real file. --scene FILE stands in for both.
+  const std::string selfFile = SelfExePath();
+  const std::string exePath = opts.SceneFile.empty()
+                                  ? ProgramPathFromArgv0(argc > 0 ? argv[0] : "", std::getenv("PATH"), selfFile)
+                                  : opts.SceneFile;
+  const std::string containerPath = opts.SceneFile.empty() ? selfFile : opts.SceneFile;
+  // A hosted player shows black over a scene it cannot read until its host stops it.
+  if (!opts.SceneFile.empty() && !FileExists(exePath) && !opts.Hosted()) {
     std::fprintf(stderr, "lumiscape: cannot read the scene file %s\n", exePath.c_str());
     return 2;
   }
@@ -136,17 +150,21 @@ int Main(int argc, char** argv) {
   // No saver password exists on Linux; this mode runs before the instance check on purpose.
   if (mode == TPlayerMode::Password || mode == TPlayerMode::None) return 0;
 
-  TInstanceLock lock;
-  if (lock.State() == TInstanceLock::TState::Busy) return 0;
+  // XScreenSaver runs one hosted player per monitor at once: those take no lock.
+  std::optional<TInstanceLock> lock;
+  if (!opts.Hosted()) {
+    lock.emplace();
+    if (lock->State() == TInstanceLock::TState::Busy) return 0;
+  }
 
   switch (mode) {
     case TPlayerMode::Preview:
-      return RunPreview(exePath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string());
+      return RunPreview(containerPath, opts.DispatchArgs.size() > 1 ? opts.DispatchArgs[1] : std::string());
     case TPlayerMode::Config:
-      std::fprintf(stderr, "lumiscape: the settings dialog is not available yet\n");
-      return 0;
+      // /C:<handle> names a parent window on Windows; an X11 dialog has none to attach to.
+      return RunConfigDialog(exePath, &StopRequested());
     default:
-      return RunSaver(exePath, opts);
+      return RunSaver(exePath, containerPath, opts);
   }
 }
 

@@ -33,9 +33,9 @@ class IWindowHost {
   virtual int32_t ScreenWidth() const = 0;
   virtual int32_t ScreenHeight() const = 0;
 
-  // Places the window; width and height are the client size (there is no frame to add under
-  // X11 without a window manager, and a manager adds its own). A size change reaches the form
-  // as a FormResize.
+  // Places the window, left and top counted from the primary screen's top-left corner; width and
+  // height are the client size (there is no frame to add under X11 without a window manager, and
+  // a manager adds its own). A size change reaches the form as a FormResize.
   virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
   // Copies `frame` to the client area with its top-left corner at (x, y); the client area
   // around it is black. `changed` lists the parts of the frame (in its own coordinates) that may

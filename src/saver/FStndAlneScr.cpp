@@ -9,6 +9,7 @@
 #include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
 #include "platform/Random.hpp"
+#include "platform/TextCodec.hpp"
 #include "platform/Drawing.hpp"
 #include "scene/uProjectExtractor.hpp"
 
@@ -16,7 +17,8 @@ namespace lumi {
 
 TfmStndAlneScr::TfmStndAlneScr(std::string exePath, TUserSettings settings, IWindowHost& window,
                                ISoundBackend& sound, IMusicPlayer& music, TSaverPlacement placement)
-    : ExeFile(std::move(exePath)),
+    : ContainerFile(exePath),
+      ExeFile(std::move(exePath)),
       Settings(std::move(settings)),
       Window(window),
       Sound(sound),
@@ -40,14 +42,29 @@ void TfmStndAlneScr::FormShow() {
   Randomize();
   SoundEffect = std::make_unique<TSoundEffect>(Sound);
 
-  TUnpackedScene scene = UnpackScene(ExeFile);
+  TUnpackedScene scene;
+  try {
+    if (Placement == TSaverPlacement::HostWindow) {
+      // Several hosted players run at once, one per monitor: each unpacks into a folder of its own.
+      HostedFolder = std::make_unique<THostedSceneFolder>(UserTempDir(), ExtractFileName(ExeFile));
+      scene = UnpackSceneTo(ContainerFile, HostedFolder->Folder());
+    } else {
+      scene = UnpackScene(ContainerFile, ExtractFileName(ExeFile));
+    }
+  } catch (const std::exception& e) {
+    // The host decides when its player ends: without a scene the window stays black until then.
+    if (Placement != TSaverPlacement::HostWindow) throw;
+    StartError = e.what();
+  }
   SceneFolder = scene.Folder;
   ExtractedFiles = scene.ResourcePaths;
   ProjectFile = scene.ProjectPath;
   MusicFile = scene.MusicPath;
   MusicVolume = scene.MusicVolume;
   SoundVolume = scene.SoundVolume;
-  Scene.Load(ProjectFile, SceneFolder);
+  if (!Scene.Load(ProjectFile, SceneFolder) && StartError.empty())
+    StartError = "the scene does not load: " +
+                 (ProjectFile.empty() ? std::string("the file carries no project") : Scene.Project->LastError);
   SoundEffect->SetVolume(SoundVolume);
 
   Stretch = Settings.Stretch;
@@ -84,7 +101,7 @@ void TfmStndAlneScr::FormShow() {
     InitSounds();
     CheckSounds();
   }
-  Window.SetCaption(Scene.Project->Title);
+  Window.SetCaption(Cp1252ToUtf8(Scene.Project->Title));
 }
 
 void TfmStndAlneScr::AppIdle(bool& done) {
@@ -208,8 +225,13 @@ bool TfmStndAlneScr::RemoveSceneFiles() {
     }
   }
   ExtractedFiles.clear();
-  if (SceneFolder.empty()) return true;
+  if (SceneFolder.empty()) {
+    HostedFolder.reset();
+    return true;
+  }
   RemoveEmptyDirectory(SceneFolder);
+  // A folder left behind is removed by the next hosted start once the lease is given up.
+  HostedFolder.reset();
   if (DirectoryExists(SceneFolder)) {
     LastError = "Unable to remove the scene folder " + SceneFolder + " (it is not empty)";
     return false;

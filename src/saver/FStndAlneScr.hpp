@@ -11,6 +11,7 @@
 #include "platform/ISoundBackend.hpp"
 #include "platform/IWindowHost.hpp"
 #include "engine/ScenePlayer.hpp"
+#include "saver/HostedSceneFolder.hpp"
 #include "saver/uSoundEffect.hpp"
 #include "settings/uSettings.hpp"
 
@@ -96,6 +97,12 @@ class TfmStndAlneScr final : public TFormEvents {
   // The scene has a picture to animate; without one the window stays black.
   bool SceneRunning() const { return Scene.Engine != nullptr; }
   const std::string& ExePath() const { return ExeFile; }
+  // The file that holds the scene: the program's own file, which may differ from the name it was
+  // started by (a link). The name rules (".EXE", the scene folder, the settings file) go by the
+  // name.
+  std::string ContainerFile;
+  // Why the scene cannot be shown (the window stays black); empty when it plays.
+  std::string StartError;
   std::string LastError;
 
  private:
@@ -103,6 +110,7 @@ class TfmStndAlneScr final : public TFormEvents {
 
   std::string ExeFile;
   TUserSettings Settings;
+  std::unique_ptr<THostedSceneFolder> HostedFolder;
   IWindowHost& Window;
   ISoundBackend& Sound;
   IMusicPlayer& Music;

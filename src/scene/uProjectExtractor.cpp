@@ -207,12 +207,14 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
   return scene;
 }
 
-TUnpackedScene UnpackScene(const std::string& exePath) {
-  const std::string name = ExtractFileName(exePath);
-  if (!IsPlainFileName(name)) throw std::runtime_error("Unable to create the scene folder for " + exePath);
-  const std::string folder = UserTempDir() + name + "/";
+TUnpackedScene UnpackScene(const std::string& exePath) { return UnpackScene(exePath, ExtractFileName(exePath)); }
+
+TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName) {
+  if (!IsPlainFileName(folderName))
+    throw std::runtime_error("Unable to create the scene folder for " + containerPath);
+  const std::string folder = UserTempDir() + folderName + "/";
   EnsurePrivateDirectory(folder);
-  return UnpackSceneTo(exePath, folder);
+  return UnpackSceneTo(containerPath, folder);
 }
 
 }  // namespace lumi

@@ -57,6 +57,9 @@ struct TUnpackedScene {
 // Folder = UserTempDir() + file-name part of exePath + "/", created private. Throws
 // std::runtime_error only when the folder cannot be created.
 TUnpackedScene UnpackScene(const std::string& exePath);
+// The same with the container read from `containerPath` and the folder named `folderName`
+// (the program started through a link keeps the link's name).
+TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName);
 // The same into an existing folder (ending in '/'), for the tool's unpack command.
 TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder);
 

@@ -41,6 +41,16 @@ TUserSettings ReadUserSettings(const std::string& iniPath) {
   return s;
 }
 
+void TSettingsOverride::ApplyTo(TUserSettings& s) const {
+  if (Speed) s.Speed = *Speed;
+  if (Stretch) s.Stretch = *Stretch;
+  if (Proportional) s.Proportional = *Proportional;
+  if (Sound) s.Sound = *Sound;
+  if (Music) s.Music = *Music;
+  if (ShowClock) s.ShowClock = *ShowClock;
+  if (ClockPos) s.ClockPos = *ClockPos;
+}
+
 void WriteUserSettings(const std::string& iniPath, const TUserSettings& s) {
   const std::pair<const char*, int32_t> keys[] = {
       {"Speed", s.Speed}, {"Stretch", s.Stretch}, {"Proportional", s.Proportional}, {"Sound", s.Sound},

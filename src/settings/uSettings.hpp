@@ -22,6 +22,14 @@ struct TUserSettings {
   int32_t ClockPos = 1;  // the saver uses only the low byte
 };
 
+// Choices given on the command line: each one that is set overrides that key of the file.
+struct TSettingsOverride {
+  std::optional<int32_t> Speed;
+  std::optional<bool> Stretch, Proportional, Sound, Music, ShowClock;
+  std::optional<int32_t> ClockPos;
+  void ApplyTo(TUserSettings& settings) const;
+};
+
 // Reads section "Config" of the settings file; a missing file or key keeps the default (Music
 // unset). Values may be 0x hex in this file.
 TUserSettings ReadUserSettings(const std::string& iniPath);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/ModeDispatch.hpp"
 #include "app/PlayerOptions.hpp"
+#include "app/ProgramPath.hpp"
+#include "support/TempDir.hpp"
 
 using namespace lumi;
 
@@ -84,4 +88,68 @@ TEST(PlayerOptions, ConsumedBeforeTheDispatch) {
   }
   EXPECT_TRUE(ParsePlayerOptions({"--help"}, nullptr).Help);
   EXPECT_TRUE(ParsePlayerOptions({"--version"}, nullptr).Version);
+}
+
+TEST(PlayerOptions, SettingsOverrideOnlyTheKeysGiven) {
+  TUserSettings fromFile;
+  fromFile.Speed = 55;
+  fromFile.Stretch = false;
+  fromFile.Music = false;
+  fromFile.ShowClock = true;
+  fromFile.ClockPos = 2;
+  struct Case {
+    std::vector<std::string> args;
+    int32_t speed;
+    bool stretch, proportional, sound, clock;
+    int32_t corner;
+    std::optional<bool> music;
+  } cases[] = {
+      {{"/S"}, 55, false, false, true, true, 2, false},
+      {{"--speed", "250", "--stretch", "--proportional", "/S"}, 250, true, true, true, true, 2, false},
+      {{"--clock", "0", "--music", "--no-sound"}, 55, false, false, false, true, 0, true},
+      {{"--no-clock", "--no-stretch", "--no-proportional", "--no-music", "--sound"}, 55, false, false, true, false, 2,
+       false},
+      {{"--clock=3", "--speed=500"}, 500, false, false, true, true, 3, false},
+  };
+  for (const auto& c : cases) {
+    const TPlayerOptions o = ParsePlayerOptions(c.args, nullptr);
+    ASSERT_TRUE(o.Error.empty()) << c.args[0] << ": " << o.Error;
+    TUserSettings s = fromFile;
+    o.Settings.ApplyTo(s);
+    EXPECT_EQ(s.Speed, c.speed) << c.args[0];
+    EXPECT_EQ(s.Stretch, c.stretch) << c.args[0];
+    EXPECT_EQ(s.Proportional, c.proportional) << c.args[0];
+    EXPECT_EQ(s.Sound, c.sound) << c.args[0];
+    EXPECT_EQ(s.ShowClock, c.clock) << c.args[0];
+    EXPECT_EQ(s.ClockPos, c.corner) << c.args[0];
+    EXPECT_EQ(s.Music, c.music) << c.args[0];
+  }
+  const std::pair<std::vector<std::string>, std::string> bad[] = {
+      {{"--speed", "0"}, "--speed must be a whole number from 10 to 500, not '0'"},
+      {{"--speed", "fast"}, "--speed must be a whole number from 10 to 500, not 'fast'"},
+      {{"--clock", "4"}, "--clock must be a whole number from 0 to 3, not '4'"},
+      {{"--clock"}, "--clock needs a value"},
+  };
+  for (const auto& [args, message] : bad) EXPECT_EQ(ParsePlayerOptions(args, nullptr).Error, message);
+  // Every option is in --help.
+  const std::string help = PlayerUsage("lumiscape");
+  for (const char* name : {"--speed P", "--no-stretch", "--no-proportional", "--clock CORNER", "--no-clock",
+                           "--no-sound", "--no-music", "--scene FILE", "-window-id, --window-id ID"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+TEST(ProgramPath, TheNameTheProgramWasStartedBy) {
+  test::TempDir bin, other;
+  test::WriteFile(bin.File("Forest.exe"), "x");
+  const std::string path = other.Path() + "::" + bin.Path();  // an empty entry is the current folder
+  const std::pair<std::string, std::string> cases[] = {
+      {"/opt/scenes/Lake.scr", "/opt/scenes/Lake.scr"},  // a link's own name, not its target
+      {"./Forest.exe", "./Forest.exe"},
+      {"Forest.exe", bin.File("Forest.exe")},
+      {"Nowhere.scr", "/proc/self/exe"},
+      {"", "/proc/self/exe"},
+  };
+  for (const auto& [argv0, want] : cases)
+    EXPECT_EQ(ProgramPathFromArgv0(argv0, path.c_str(), "/proc/self/exe"), want) << argv0;
+  EXPECT_EQ(ProgramPathFromArgv0("Forest.exe", nullptr, "self"), "self");
 }

@@ -348,8 +348,39 @@ TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName)
   EXPECT_FALSE(Form->Scene.Engine->ShowClock);  // an ".exe" file never shows the clock
   Frame();
   EXPECT_EQ(Window.LastFrame.Width, 1024);
+  // A folder of its own, leased while it runs: XScreenSaver runs one player per monitor.
+  const std::string own = "Hosted.exe-" + std::to_string(ProcessId());
+  EXPECT_EQ(Form->SceneFolder, Runtime.Path() + own + "/");
+  EXPECT_EQ(FolderEntries(Runtime.Path()), (std::vector<std::string>{own, own + ".lock"}));
   CloseAndDestroy();
   EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
+}
+
+TEST_F(StndAlneScr, HostedPlayerShowsBlackOverASceneItCannotUseAndWaitsForItsHost) {
+  const std::string unreadable = Home.File("Missing.scr");
+  for (const std::string& exe : {unreadable, Exe("Broken.scr", TSceneSpec())}) {
+    if (exe != unreadable) WriteSceneFile(exe, WriteSceneContainer({{"ZRTemp.zrp", {1, 2, 3}}}, TContainerHeader()));
+    Form = std::make_unique<TfmStndAlneScr>(exe, TUserSettings(), Window, Sound, Music, TSaverPlacement::HostWindow);
+    Window.Attach(*Form);
+    Form->FormCreate();
+    ASSERT_NO_THROW(Form->FormShow()) << exe;
+    EXPECT_FALSE(Form->StartError.empty()) << exe;
+    EXPECT_FALSE(Form->SceneRunning());
+    Frame();
+    ASSERT_GE(Window.Paints, 1);
+    EXPECT_TRUE(Window.LastFrame.Empty());  // the host's window is painted black
+    EXPECT_TRUE(Window.IdleInstalled);      // and the player goes on until the host stops it
+    CloseAndDestroy();
+    EXPECT_TRUE(FolderEntries(Runtime.Path()).empty()) << exe;
+  }
+}
+
+TEST_F(StndAlneScr, TitleReachesTheWindowAsUtf8) {
+  TSceneSpec spec;
+  spec.Title = "Caf\xE9";
+  Show(Exe("Cafe.scr", spec));
+  EXPECT_EQ(Window.Caption, "Café");
+  CloseAndDestroy();
 }
 
 // --- sound effects and music -------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/os/Files.hpp"
@@ -278,29 +279,79 @@ TEST_F(PlayerWindow, HostedByXScreenSaverDrawsIntoItsWindowAndCleansUp) {
   }
 }
 
+TEST_F(PlayerWindow, HostedPlayersRunSideBySideEachWithItsFolderAndItsSettings) {
+  const std::string exe = Packed("Lake.scr");
+  Window left = MakeHostWindow(400, 300), right = MakeHostWindow(400, 300);
+  XMoveWindow(D, right, 500, 60);
+  XSync(D, False);
+  // As XScreenSaver starts them, one per monitor; one of them told not to stretch.
+  auto a = Start({exe, "--root", "-window-id", std::to_string(left)});
+  auto b = Start({exe, "--window-id", std::to_string(right), "--no-stretch"});
+  auto shows = [&](Window w) { return Near(Grab(D, w).Pixel(200, 150), kSceneColour); };
+  ASSERT_TRUE(WaitFor([&] { return shows(left) && shows(right); }, kStartMs)) << a->StderrText() << b->StderrText();
+  EXPECT_TRUE(Near(Grab(D, left).Pixel(2, 2), kSceneColour));
+  EXPECT_TRUE(Near(Grab(D, right).Pixel(2, 2), Color32(255, 0, 0, 0)));  // 320 x 200, centred
+  EXPECT_FALSE(a->WaitExit(300));
+  EXPECT_FALSE(b->WaitExit(10));
+  const std::string folderA = "Lake.scr-" + std::to_string(a->Pid());
+  const std::vector<std::string> both = {folderA, folderA + ".lock", "Lake.scr-" + std::to_string(b->Pid()),
+                                         "Lake.scr-" + std::to_string(b->Pid()) + ".lock"};
+  for (const auto& name : both) EXPECT_TRUE(std::filesystem::exists(Runtime.File(name))) << name;
+
+  // A player killed outright leaves its folder; the next hosted start of the scene clears it.
+  a->Signal(SIGKILL);
+  ASSERT_TRUE(a->WaitExit(kStartMs));
+  ASSERT_TRUE(DirectoryExists(Runtime.File(folderA)));
+  auto c = Start({exe, "-window-id", std::to_string(left)});
+  ASSERT_TRUE(WaitFor([&] { return !DirectoryExists(Runtime.File(folderA)); }, kStartMs));
+  EXPECT_TRUE(DirectoryExists(Runtime.File("Lake.scr-" + std::to_string(b->Pid()))));  // alive: kept
+  b->Signal(SIGTERM);
+  c->Signal(SIGTERM);
+  ASSERT_TRUE(b->WaitExit(kStartMs));
+  ExpectCleanExit(*c, "both players");
+  EXPECT_EQ(b->ExitCode, 0) << b->StderrText();
+  XDestroyWindow(D, left);
+  XDestroyWindow(D, right);
+}
+
+TEST_F(PlayerWindow, TheWindowSystemGetsTheTitleInUtf8) {
+  TSceneSpec spec = DefaultSpec();
+  spec.Title = "Caf\xE9 au lac";
+  auto p = Start({Packed("Cafe.scr", spec), "/S"});
+  const Atom name = XInternAtom(D, "_NET_WM_NAME", False), utf8 = XInternAtom(D, "UTF8_STRING", False);
+  std::string title;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (Window w : MappedTopLevels(D)) {
+          Atom type;
+          int format;
+          unsigned long count, after;
+          unsigned char* data = nullptr;
+          if (XGetWindowProperty(D, w, name, 0, 256, False, utf8, &type, &format, &count, &after, &data) == Success &&
+              data) {
+            title.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+            if (title != "Lumiscape Screensaver") return true;
+          }
+        }
+        return false;
+      },
+      kStartMs));
+  EXPECT_EQ(title, "Café au lac");
+  XDoTool("key space");
+  ExpectCleanExit(*p, "full screen");
+}
+
 TEST_F(PlayerWindow, ModesWithoutAWindow) {
   const std::string exe = Packed("Lake.scr");
-  struct Case {
-    std::vector<std::string> args;
-    const char* stderrHas;
-  } cases[] = {
-      {{"/A", "123"}, ""},
-      {{"/X"}, ""},
-      {{"/C"}, "settings dialog"},
-      {{}, "settings dialog"},
-      {{"--version"}, ""},
-  };
-  for (const auto& c : cases) {
+  const std::vector<std::string> cases[] = {{"/A", "123"}, {"/X"}, {"--version"}};
+  for (const auto& args : cases) {
     std::vector<std::string> argv{exe};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    argv.insert(argv.end(), args.begin(), args.end());
     auto p = Start(argv);
     ASSERT_TRUE(p->WaitExit(kStartMs));
     EXPECT_EQ(p->ExitCode, 0);
-    const std::string err = p->StderrText();
-    if (*c.stderrHas)
-      EXPECT_NE(err.find(c.stderrHas), std::string::npos) << err;
-    else
-      EXPECT_EQ(err, "");
+    EXPECT_EQ(p->StderrText(), "") << args[0];
   }
   EXPECT_TRUE(MappedTopLevels(D).empty());
   EXPECT_TRUE(RuntimeEntries().empty());

@@ -125,7 +125,9 @@ void TSdlWindow::Show() {
 void TSdlWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  SDL_SetWindowPosition(Main, left, top);
+  // The form places the window on the primary screen, which need not start at the desktop's
+  // origin (a laptop panel right of an external screen).
+  SDL_SetWindowPosition(Main, Screen.x + left, Screen.y + top);
   SDL_SetWindowSize(Main, width, height);
   int w = 0, h = 0;
   SDL_GetWindowSize(Main, &w, &h);

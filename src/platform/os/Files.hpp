@@ -95,6 +95,21 @@ class TTempFolder {
   std::vector<std::string> Files;
 };
 
+// What a folder holds, names only ("." and ".." left out), each entry's kind seen without
+// following links. Empty when the folder cannot be read.
+struct TFolderEntry {
+  enum class TKind { File, Folder, Link, Other };
+  std::string Name;
+  TKind Kind = TKind::Other;
+};
+std::vector<TFolderEntry> ListFolder(const std::string& folder);
+// Removes a folder (not through a link: a link there is removed itself) with the files and links
+// directly in it; a folder inside it is left, and then so is the folder. True when it is gone.
+bool RemoveFlatFolder(const std::string& folder);
+
+// The running process's id, for names no other running process uses.
+int64_t ProcessId();
+
 // $XDG_DATA_HOME, else ~/.local/share; ends in '/'.
 std::string UserDataDir();
 

@@ -1,5 +1,6 @@
 #include "platform/os/Files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -189,6 +190,41 @@ std::string TTempFolder::Add(const std::string& name) {
   Files.push_back(Folder + name);
   return Files.back();
 }
+
+std::vector<TFolderEntry> ListFolder(const std::string& folder) {
+  std::vector<TFolderEntry> entries;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return entries;
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st{};
+    TFolderEntry::TKind kind = TFolderEntry::TKind::Other;
+    if (::lstat((base + name).c_str(), &st) == 0) {
+      if (S_ISREG(st.st_mode)) kind = TFolderEntry::TKind::File;
+      else if (S_ISDIR(st.st_mode)) kind = TFolderEntry::TKind::Folder;
+      else if (S_ISLNK(st.st_mode)) kind = TFolderEntry::TKind::Link;
+    }
+    entries.push_back({name, kind});
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+bool RemoveFlatFolder(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+  for (const TFolderEntry& e : ListFolder(path))
+    if (e.Kind != TFolderEntry::TKind::Folder) ::unlink((path + "/" + e.Name).c_str());
+  return ::rmdir(path.c_str()) == 0;
+}
+
+int64_t ProcessId() { return int64_t(::getpid()); }
 
 std::string UserDataDir() {
   const char* x = std::getenv("XDG_DATA_HOME");
