@@ -1,8 +1,9 @@
 // lumiscape-tool render end to end: frames of a scene written by the same writers as pack, read
-// back as pictures.
+// back as pictures or as a video stream.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,14 @@ int RunTool(const std::string& args, const std::string& tmp, std::string* output
   while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
   const int status = ::pclose(p);
   if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the render command with standard output and standard error each into a file of its own.
+int RunToolApart(const std::string& args, const std::string& tmp, const std::string& out, const std::string& err) {
+  const std::string cmd = "TMPDIR='" + tmp + "' " + std::string(LUMI_TOOL_PATH) + " render " + args + " >'" + out +
+                          "' 2>'" + err + "'";
+  const int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -98,6 +107,69 @@ TEST(EngineRenderCommandTest, ContainerFramesAreFittedDeterministicAndLeaveNothi
   while (size_t n = std::fread(buf, 1, sizeof buf, ls)) left.append(buf, n);
   ::pclose(ls);
   EXPECT_EQ(left, "");
+}
+
+// BT.601 studio swing from its definition in real numbers: Kr = 0.299, Kb = 0.114, luma on
+// 16..235, colour differences on 16..240 around 128.
+struct TYuv {
+  double Y, U, V;
+};
+TYuv Bt601(TColor32 c) {
+  const double r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+  const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+  return {16 + 219 * luma / 255, 128 + 224 * (b - luma) / (2 * (1 - 0.114)) / 255,
+          128 + 224 * (r - luma) / (2 * (1 - 0.299)) / 255};
+}
+
+TEST(EngineRenderCommandTest, VideoOnStandardOutputCarriesTheFramesInOrderAndNothingElse) {
+  test::TempDir dir;
+  const std::string tmp = dir.File("tmp");
+  EnsurePrivateDirectory(tmp);
+  const auto project = SceneProject();
+  const std::string scene = dir.File("scene.zrp");
+  ASSERT_TRUE(WriteFileBytes(scene, project.data(), project.size()));
+  const struct {
+    std::string Options, Header;
+  } cases[] = {
+      {"--size 96x96 --proportional --seed 4 --clock 0", "YUV4MPEG2 W96 H96 F125:4 Ip A1:1 C444\n"},
+      {"--seed 9 --frame-ms 40", "YUV4MPEG2 W48 H32 F25:1 Ip A1:1 C444\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Options);
+    const std::string pngs = dir.File("png"), video = dir.File("video.y4m"), err = dir.File("err");
+    ASSERT_EQ(RunToolApart(scene + " --frames 3 --out " + pngs + " " + c.Options, tmp, dir.File("log"), err), 0);
+    EXPECT_EQ(test::ReadFile(err), "");
+    ASSERT_EQ(RunToolApart(scene + " --frames 3 --out - " + c.Options, tmp, video, err), 0);
+    EXPECT_EQ(test::ReadFile(err), "");
+
+    const std::string stream = test::ReadFile(video);
+    ASSERT_EQ(stream.compare(0, c.Header.size(), c.Header), 0) << stream.substr(0, 60);
+    size_t at = c.Header.size();
+    std::vector<TBitmap32> frames;
+    for (int i = 1; i <= 3; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "png/frame-%04d.png", i);
+      const TBitmap32 png = ReadPng(dir.File(name));
+      frames.push_back(png);
+      const size_t plane = size_t(png.Width) * size_t(png.Height);
+      ASSERT_EQ(stream.compare(at, 6, "FRAME\n"), 0) << "frame " << i;
+      at += 6;
+      ASSERT_GE(stream.size(), at + 3 * plane) << "frame " << i;
+      const auto* y = reinterpret_cast<const uint8_t*>(stream.data() + at);
+      const uint8_t* u = y + plane;
+      const uint8_t* v = u + plane;
+      at += 3 * plane;
+      for (size_t p = 0; p < plane; ++p) {
+        const TYuv want = Bt601(png.Bits[p]);
+        ASSERT_LE(std::fabs(y[p] - want.Y), 1.0) << "frame " << i << " pixel " << p;
+        ASSERT_LE(std::fabs(u[p] - want.U), 1.0) << "frame " << i << " pixel " << p;
+        ASSERT_LE(std::fabs(v[p] - want.V), 1.0) << "frame " << i << " pixel " << p;
+      }
+    }
+    EXPECT_EQ(at, stream.size()) << "bytes after the last frame";
+    // Moving snow and waves: frames out of order would not match the files above.
+    EXPECT_NE(frames[0].Bits, frames[2].Bits);
+  }
 }
 
 TEST(EngineRenderCommandTest, ProjectFileAtItsOwnSizeAndClearErrors) {

@@ -1,5 +1,5 @@
-// JPEG through libjpeg-turbo, PNG through libpng's simplified writing interface, GIF through
-// giflib.
+// JPEG through libjpeg-turbo, PNG through libpng (its simplified writing interface for small
+// files, the row-by-row one where speed counts), GIF through giflib.
 #include "platform/codecs/PictureEncoding.hpp"
 
 #include <gif_lib.h>
@@ -47,8 +47,64 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap32& bmp, int quality) {
   return result;
 }
 
-std::vector<uint8_t> EncodePng(const TBitmap32& bmp, bool withAlpha) {
+namespace {
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// The simplified interface tries every filter on every row and deflates at the default level:
+// several times the cost of one deflate pass. Level 1 with the Sub filter alone costs about one
+// pass and still shrinks smooth photographs well, since neighbours differ little along a row.
+std::vector<uint8_t> EncodePngFast(const TBitmap32& bmp, bool withAlpha) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return {};
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return {};
+  }
+  const size_t channels = withAlpha ? 4 : 3;
+  std::vector<png_byte> row(size_t(bmp.Width) * channels);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  out.reserve(size_t(bmp.Width) * size_t(bmp.Height) * channels / 2);
+  png_set_write_fn(png, &out, AppendPngBytes, FlushNothing);
+  png_set_IHDR(png, info, png_uint_32(bmp.Width), png_uint_32(bmp.Height), 8,
+               withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  // Fewer, larger IDAT chunks: less per-chunk overhead on frames of several megabytes.
+  png_set_compression_buffer_size(png, 1u << 17);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < bmp.Height; ++y) {
+    const TColor32* src = bmp.Row(y);
+    png_byte* dst = row.data();
+    for (int32_t x = 0; x < bmp.Width; ++x, dst += channels) {
+      dst[0] = RedOf(src[x]);
+      dst[1] = GreenOf(src[x]);
+      dst[2] = BlueOf(src[x]);
+      if (withAlpha) dst[3] = AlphaOf(src[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const TBitmap32& bmp, bool withAlpha, TPngEffort effort) {
   if (bmp.Empty()) return {};
+  if (effort == TPngEffort::Fast) return EncodePngFast(bmp, withAlpha);
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   img.width = png_uint_32(bmp.Width);
@@ -74,8 +130,8 @@ std::vector<uint8_t> EncodePng(const TBitmap32& bmp, bool withAlpha) {
   return out;
 }
 
-bool WritePngFile(const std::string& path, const TBitmap32& bmp, bool withAlpha) {
-  auto bytes = EncodePng(bmp, withAlpha);
+bool WritePngFile(const std::string& path, const TBitmap32& bmp, bool withAlpha, TPngEffort effort) {
+  auto bytes = EncodePng(bmp, withAlpha, effort);
   return !bytes.empty() && WriteFileBytes(path, bytes.data(), bytes.size());
 }
 

@@ -116,4 +116,7 @@ std::string UserDataDir();
 // Path of the running program's file, links resolved.
 std::string SelfExePath();
 
+// True when messages on standard error reach a person at a terminal rather than a file or pipe.
+bool StandardErrorIsTerminal();
+
 }  // namespace lumi

@@ -251,4 +251,6 @@ std::string SelfExePath() {
   return buf;
 }
 
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 }  // namespace lumi
