@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/ScenePlayer.hpp"
 #include "engine/uAnimEngine.hpp"
+#include "objects/TObjectDriver.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
@@ -129,6 +132,126 @@ void BM_PlainCopy(benchmark::State& state) {
   }
 }
 
+// Lower half water with reflection, one wave type; plain or with sway, jitter and ripple.
+void RenderWaveType(benchmark::State& state, int32_t type, bool all) {
+  TSimulatedClock sim{1000, TTimeOfDay{10, 10, 30}};
+  SetClock(&sim);
+  SeedRandom(1);
+  {
+    TProject p;
+    p.Background = Landscape(kWidth, kHeight);
+    p.WaveMap.SetSize(kWidth, kHeight, 0);
+    p.DesignWidth = kWidth;
+    p.DesignHeight = kHeight;
+    for (auto& w : p.WaveParams) w = TWaveParam::Defaults();
+    for (int32_t y = kHeight / 2; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) p.WaveMap.Pixel(x, y) = ColourOfRegionIndex(1);
+    TWaveParam& w = p.WaveParams[0];
+    w.WaveType = type;
+    w.Reflection = 1;
+    w.Sway = all ? 1 : 0;
+    w.Jitter = all ? 3 : 0;
+    w.Ripple = all ? 1 : 0;
+    TAnimEngine engine;
+    engine.SetProject(&p);
+    engine.Start();
+    for (auto _ : state) {
+      sim.Advance(32);
+      engine.RenderFrame();
+      benchmark::DoNotOptimize(engine.OutputBitmap().Bits.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  SetClock(nullptr);
+}
+
+// The demo scene packed by bench/run (LUMI_BENCH_DEMO), played as the saver plays it on a
+// 1920x1080 screen: stretched, objects driven by the simulated clock, snow.
+struct TDemoScene {
+  TSimulatedClock Sim{0, TTimeOfDay{10, 10, 0}};
+  std::unique_ptr<TTempFolder> Folder;
+  TScenePlayer Player;
+  std::unique_ptr<TObjectDriver> Driver;
+  bool Ready = false;
+  std::string Error;
+
+  TDemoScene() {
+    SetClock(&Sim);
+    SeedRandom(1);
+    const char* file = std::getenv("LUMI_BENCH_DEMO");
+    if (!file || !*file) {
+      Error = "LUMI_BENCH_DEMO names no packed demo scene (bench/run sets it)";
+      return;
+    }
+    std::string project = file;
+    std::string media;
+    if (!IsProjectFile(project)) {
+      Folder = std::make_unique<TTempFolder>("lumiscape-bench-demo");
+      TUnpackedScene unpacked = UnpackSceneTo(file, Folder->Folder);
+      Folder->Files = unpacked.ResourcePaths;
+      project = unpacked.ProjectPath;
+      media = Folder->Folder;
+    }
+    if (project.empty() || !Player.Load(project, media)) {
+      Error = std::string("cannot load ") + file;
+      return;
+    }
+    Player.Project->Objects.SetManualTicking(true);
+    Player.Start(TPlayOptions{}, kWidth, kHeight);
+    if (!Player.Engine) {
+      Error = "the demo scene has no picture";
+      return;
+    }
+    Driver = std::make_unique<TObjectDriver>(Player.Project->Objects, Sim);
+    Ready = true;
+  }
+  ~TDemoScene() {
+    Player.Free();
+    SetClock(nullptr);
+  }
+  void Next() {
+    Driver->Advance(32);
+    Player.Engine->RenderFrame();
+  }
+};
+
+void BM_RenderDemo(benchmark::State& state) {
+  TDemoScene demo;
+  if (!demo.Ready) {
+    state.SkipWithError(demo.Error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    demo.Next();
+    benchmark::DoNotOptimize(demo.Player.Engine->OutputBitmap().Bits.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// What the SDL binding does with a frame of the demo scene: copies the changed rectangles into
+// a 32-bit window surface of the screen's size (the frame fills the screen).
+void BM_PresentDemo(benchmark::State& state) {
+  TDemoScene demo;
+  if (!demo.Ready) {
+    state.SkipWithError(demo.Error.c_str());
+    return;
+  }
+  const size_t pitch = size_t(kWidth) * 4 + 64;  // window surfaces may pad their rows
+  std::vector<uint8_t> surface(pitch * size_t(kHeight));
+  for (auto _ : state) {
+    state.PauseTiming();
+    demo.Next();
+    state.ResumeTiming();
+    const TBitmap32& frame = demo.Player.Engine->OutputBitmap();
+    for (const TRect& r : demo.Player.Engine->ChangedRects())
+      for (int32_t y = r.Top; y < r.Bottom; ++y)
+        std::memcpy(surface.data() + size_t(y) * pitch + size_t(r.Left) * 4, frame.Row(y) + r.Left,
+                    size_t(r.Right - r.Left) * 4);
+    benchmark::DoNotOptimize(surface.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 // A scene file of about 10 MB: the project with a detailed 1920 x 1080 background and a region
 // map, the rest in a music resource, as a container behind a small stand-in program.
 std::string TenMegabyteScene() {
@@ -184,6 +307,10 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderNoWater)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderWater)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFull)->Unit(benchmark::kMillisecond);
+void BM_WaveType(benchmark::State& state) { RenderWaveType(state, int32_t(state.range(0)), state.range(1) != 0); }
+BENCHMARK(BM_WaveType)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackAndLoad10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Collects every run and prints one table at the end: the frame benchmarks with their ratio to
@@ -214,6 +341,7 @@ class TTableReporter : public benchmark::BenchmarkReporter {
       if (r.Function == "BM_PlainCopy") copy = r.Seconds;
     std::printf("%-72s %12s %14s\n", "Benchmark", "CPU time", "Ratio to copy");
     for (const TResult& r : Results) {
+      if (r.Function == "BM_WaveType") continue;
       const TLabel label = LabelOf(r.Function);
       std::string name = label.Text;
       if (!r.Args.empty()) name += " (" + r.Args + ")";
@@ -221,15 +349,27 @@ class TTableReporter : public benchmark::BenchmarkReporter {
         std::printf("%-72s %12s\n", name.c_str(), "failed");
         continue;
       }
-      char time[32];
-      if (r.Seconds >= 1e-3)
-        std::snprintf(time, sizeof time, "%.3f ms", r.Seconds * 1e3);
-      else
-        std::snprintf(time, sizeof time, "%.3f us", r.Seconds * 1e6);
       if (label.Ratio && copy > 0)
-        std::printf("%-72s %12s %14.2f\n", name.c_str(), time, r.Seconds / copy);
+        std::printf("%-72s %12s %14.2f\n", name.c_str(), Time(r.Seconds).c_str(), r.Seconds / copy);
       else
-        std::printf("%-72s %12s %14s\n", name.c_str(), time, "");
+        std::printf("%-72s %12s %14s\n", name.c_str(), Time(r.Seconds).c_str(), "");
+    }
+    // The wave types in one compact block, as ratios to the plain copy.
+    bool header = false;
+    for (int type = 0; type < 6; ++type) {
+      double ratio[2] = {-1, -1};
+      for (const TResult& r : Results)
+        for (int all = 0; all < 2; ++all)
+          if (r.Function == "BM_WaveType" && r.Args == std::to_string(type) + "/" + std::to_string(all) &&
+              r.Seconds >= 0 && copy > 0)
+            ratio[all] = r.Seconds / copy;
+      if (ratio[0] < 0 && ratio[1] < 0) continue;
+      if (!header) {
+        std::printf("\nRenderFrame 1920x1080, lower half water with reflection, ratio to copy:\n");
+        std::printf("%-10s %10s %22s\n", "wave type", "plain", "sway+jitter+ripple");
+        header = true;
+      }
+      std::printf("%-10d %10.2f %22.2f\n", type, ratio[0], ratio[1]);
     }
     std::fflush(stdout);
   }
@@ -243,12 +383,22 @@ class TTableReporter : public benchmark::BenchmarkReporter {
     std::string Text;
     bool Ratio;
   };
+  static std::string Time(double seconds) {
+    char text[32];
+    if (seconds >= 1e-3)
+      std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+    else
+      std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+    return text;
+  }
   static TLabel LabelOf(const std::string& function) {
     static const std::map<std::string, TLabel> labels = {
         {"BM_PlainCopy", {"Plain copy of one 1920x1080 frame", true}},
         {"BM_RenderNoWater", {"RenderFrame 1920x1080 (a) no water", true}},
         {"BM_RenderWater", {"RenderFrame 1920x1080 (b) lower half water, reflection, type 3", true}},
         {"BM_RenderFull", {"RenderFrame 1920x1080 (c) = (b) + 5 sprites, 1000 flakes, clock", true}},
+        {"BM_RenderDemo", {"RenderFrame 1920x1080 demo scene (stretched, objects, snow)", true}},
+        {"BM_PresentDemo", {"Present a demo frame into a 1920x1080 window surface", true}},
         {"BM_UnpackAndLoad10MB", {"Unpack and load of a 10 MB scene", false}},
         {"BM_ObjectTick", {"One object Tick", false}},
         {"BM_GifFrameDraw", {"One GIF frame draw", false}},
