@@ -185,6 +185,17 @@ void TAnimEngine::BuildJitterTables() {
   for (int k = 0; k < kWaveCount; ++k) {
     JitterTable[k].assign(size_t(Width), 0);
     for (int32_t& j : JitterTable[k]) j = RandInt(Waves[k]->Jitter);
+    const std::vector<int32_t>& jitter = JitterTable[k];
+    const std::vector<int32_t>& top = ColumnTop[k];
+    const std::vector<int32_t>& bottom = ColumnBottom[k];
+    JitterRunEnd[k].assign(size_t(Width), Width);
+    ColumnRunEnd[k].assign(size_t(Width), Width);
+    for (int32_t x = Width - 2; x >= 0; --x) {
+      const size_t i = size_t(x);
+      JitterRunEnd[k][i] = jitter[i] == jitter[i + 1] ? JitterRunEnd[k][i + 1] : x + 1;
+      const bool same = top[i] >= 0 && top[i] == top[i + 1] && bottom[i] == bottom[i + 1];
+      ColumnRunEnd[k][i] = same ? ColumnRunEnd[k][i + 1] : x + 1;
+    }
   }
 }
 
@@ -315,14 +326,36 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
   const size_t width = size_t(Width);
   const int64_t sideways = w.S;
   const TRegionTest inRegion{ColumnTop[k].data(), ColumnBottom[k].data(), RegionMap.data(), width, int16_t(k)};
+  const int32_t* const top = ColumnTop[k].data();
+  const int32_t* const bottom = ColumnBottom[k].data();
+  const int32_t* const jitterEnd = JitterRunEnd[k].data();
+  const int32_t* const columnEnd = ColumnRunEnd[k].data();
   const TColor32* const source = SourceBits;
   TColor32* const layer = WaveLayer.Bits.data();
-  for (int32_t x = from; x < to; ++x) {
+  for (int32_t x = from; x < to;) {
     const int64_t j = jitter[x];
     const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
     const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
-    const int64_t sx = Sway ? Clamp64(int64_t(x) - sideways, 0, lastCol) : x;
+    const int64_t shifted = Sway ? int64_t(x) - sideways : x;
+    if (shifted >= 0 && shifted <= lastCol && top[shifted] >= 0) [[likely]] {
+      // Up to the next change of jitter or of the column stretch (both ends bound the source
+      // columns inside the picture), every pixel passes or fails the same test.
+      const int64_t end = std::min({int64_t(to), int64_t(jitterEnd[x]), int64_t(x) + (columnEnd[shifted] - shifted)});
+      const int64_t t = top[shifted], b = bottom[shifted];
+      if (dst >= t && dst <= b && src >= t && src <= b) {
+        TColor32* const out = layer + size_t(dst) * width + size_t(x);
+        const TColor32* const in = source + size_t(src) * width + size_t(shifted);
+        if (end - x == 1)
+          *out = *in;
+        else
+          std::memcpy(out, in, size_t(end - x) * sizeof(TColor32));
+      }
+      x = int32_t(end);
+      continue;
+    }
+    const int64_t sx = Sway ? Clamp64(shifted, 0, lastCol) : x;
     if (inRegion(sx, dst) && inRegion(sx, src)) layer[size_t(dst) * width + size_t(x)] = source[size_t(src) * width + size_t(sx)];
+    ++x;
   }
 }
 

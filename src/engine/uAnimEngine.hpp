@@ -140,6 +140,10 @@ class TAnimEngine {
   // Per region and column: the rows of its one vertical stretch there (an empty range where it
   // has none), or a top of -1 where it has several and the map itself is asked.
   std::array<std::vector<int32_t>, kWaveCount> ColumnTop, ColumnBottom;
+  // Per region and column: the first column after it whose jitter differs, and the first whose
+  // stretch of the region differs (the next column where it has several). Between them every
+  // column shifts by the same rows and meets the same region test, so the row moves as one block.
+  std::array<std::vector<int32_t>, kWaveCount> JitterRunEnd, ColumnRunEnd;
   const TColor32* SourceBits = nullptr;  // the picture the waves read: Background or reflection
   std::vector<TRun> Runs;               // runs of one region along each row
   std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: row r has Runs[RowFirstRun[r] .. RowFirstRun[r + 1])
