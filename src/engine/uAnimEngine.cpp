@@ -98,6 +98,8 @@ void TAnimEngine::Start() {
   RenderFrame();
   CopyRect(WaveLayer, 0, 0, *Background, 0, 0, Width, Height);
   CompositeCurrent = false;
+  ChangedAll = true;
+  Changed.assign(1, TRect{0, 0, Width, Height});
 }
 
 namespace {
@@ -129,6 +131,8 @@ void TAnimEngine::BuildReflection() {
 void TAnimEngine::BuildRegionMap() {
   RegionTop.fill(kNoRegionTop);
   RegionBottom.fill(0);
+  RegionLeft.fill(Width);
+  RegionRight.fill(-1);
   RegionMap.assign(size_t(Width) * size_t(Height), int16_t(-1));
   constexpr int32_t kUnseen = -2;
   for (int k = 0; k < kWaveCount; ++k) {
@@ -143,6 +147,8 @@ void TAnimEngine::BuildRegionMap() {
       if (k >= 0) {
         RegionTop[k] = std::min(RegionTop[k], r);
         RegionBottom[k] = std::max(RegionBottom[k], r);
+        RegionLeft[k] = std::min(RegionLeft[k], x);
+        RegionRight[k] = std::max(RegionRight[k], x);
         int32_t& top = ColumnTop[k][size_t(x)];
         int32_t& bottom = ColumnBottom[k][size_t(x)];
         if (top == kUnseen) {
@@ -185,6 +191,12 @@ void TAnimEngine::BuildJitterTables() {
   for (int k = 0; k < kWaveCount; ++k) {
     JitterTable[k].assign(size_t(Width), 0);
     for (int32_t& j : JitterTable[k]) j = RandInt(Waves[k]->Jitter);
+    JitterMin[k] = JitterMax[k] = 0;
+    if (Width > 0) {
+      const auto [lo, hi] = std::minmax_element(JitterTable[k].begin(), JitterTable[k].end());
+      JitterMin[k] = *lo;
+      JitterMax[k] = *hi;
+    }
     const std::vector<int32_t>& jitter = JitterTable[k];
     const std::vector<int32_t>& top = ColumnTop[k];
     const std::vector<int32_t>& bottom = ColumnBottom[k];
@@ -279,8 +291,10 @@ void TAnimEngine::RenderFrame() {
         if (RowFirstRun[size_t(row)] == RowFirstRun[size_t(row) + 1])
           std::memcpy(Composite.Row(row) + d.Left, WaveLayer.Row(row) + d.Left, size_t(d.Right - d.Left) * sizeof(TColor32));
   }
+  PreviousDirty.swap(CompositeDirty);
   CompositeDirty.clear();
   CompositeCurrent = overlay;
+  const bool whole = ChangedAll || copyAll || overlay != HasOverlay() || &OutputBitmap() != LastOutput;
 
   for (int k = 0; k < kWaveCount; ++k) {
     const TWaveParam& p = *Waves[k];
@@ -295,6 +309,74 @@ void TAnimEngine::RenderFrame() {
   DrawObjects();
   if (WeatherOn) DrawWeather(elapsed);
   if (ShowClock) DrawClock();
+  // Rain leaves the Composite stale: its extent is not tracked.
+  CollectChanged(whole || (overlay && !CompositeCurrent), overlay);
+  ChangedAll = false;
+  LastOutput = &OutputBitmap();
+}
+
+void TAnimEngine::CollectChanged(bool whole, bool overlay) {
+  Changed.clear();
+  if (whole) {
+    if (Width > 0 && Height > 0) Changed.push_back(TRect{0, 0, Width, Height});
+    return;
+  }
+  // Tiles small enough for snow flakes, large enough to keep the list short.
+  constexpr int32_t kTileW = 32, kTileH = 16;
+  const int32_t cols = (Width + kTileW - 1) / kTileW, rows = (Height + kTileH - 1) / kTileH;
+  ChangedTiles.assign(size_t(cols) * size_t(rows), 0);
+  bool any = false;
+  auto mark = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, Width);
+    bottom = std::min(bottom, Height);
+    if (left >= right || top >= bottom) return;
+    any = true;
+    for (int32_t ty = top / kTileH; ty <= (bottom - 1) / kTileH; ++ty)
+      std::memset(ChangedTiles.data() + size_t(ty) * size_t(cols) + size_t(left / kTileW), 1,
+                  size_t((right - 1) / kTileW - left / kTileW + 1));
+  };
+  for (int k = 0; k < kWaveCount; ++k) {
+    if (!State[k].Active || RegionTop[k] > RegionBottom[k]) continue;
+    // Rows of wave types 0 and 1 land their column's jitter above themselves.
+    const bool jitterRows = Waves[k]->WaveType < 2;
+    const int64_t top = Clamp64(jitterRows ? int64_t(RegionTop[k]) - JitterMax[k] : RegionTop[k], 0, Height - 1);
+    const int64_t bottom = Clamp64(jitterRows ? int64_t(RegionBottom[k]) - JitterMin[k] : RegionBottom[k], 0, Height - 1);
+    mark(RegionLeft[k], int32_t(std::min(top, bottom)), RegionRight[k] + 1, int32_t(std::max(top, bottom)) + 1);
+  }
+  if (overlay) {
+    for (const TDirtyRect& d : PreviousDirty) mark(d.Left, d.Top, d.Right, d.Bottom);
+    for (const TDirtyRect& d : CompositeDirty) mark(d.Left, d.Top, d.Right, d.Bottom);
+  }
+  if (!any) return;
+  // Runs of tiles along each tile row; a run with the same ends as one in the row above extends it.
+  std::vector<size_t> open, next;
+  for (int32_t ty = 0; ty < rows; ++ty) {
+    next.clear();
+    const uint8_t* row = ChangedTiles.data() + size_t(ty) * size_t(cols);
+    const int32_t top = ty * kTileH, bottom = std::min(Height, top + kTileH);
+    size_t o = 0;
+    for (int32_t tx = 0; tx < cols;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      int32_t end = tx + 1;
+      while (end < cols && row[end]) ++end;
+      const int32_t left = tx * kTileW, right = std::min(Width, end * kTileW);
+      while (o < open.size() && Changed[open[o]].Left < left) ++o;
+      if (o < open.size() && Changed[open[o]].Left == left && Changed[open[o]].Right == right) {
+        Changed[open[o]].Bottom = bottom;
+        next.push_back(open[o++]);
+      } else {
+        Changed.push_back(TRect{left, top, right, bottom});
+        next.push_back(Changed.size() - 1);
+      }
+      tx = end;
+    }
+    open.swap(next);
+  }
 }
 
 bool TAnimEngine::InitWave(int k, TWaveState& w) const {

@@ -41,7 +41,9 @@ class TAnimEngine {
   TBitmap32& OutputBitmap();
   // Switches the weather layer; a fresh snow or rain layer for the current frame size.
   void SetWeather(bool on);
-  // The parts of OutputBitmap that may differ from the previous frame: the whole frame for now.
+  // The parts of OutputBitmap that may differ from the previous frame, merged into a few
+  // rectangles: the rows the water wrote and what the overlays drew in this frame and the one
+  // before. The whole frame after a start, a switch of the output picture or rain.
   std::span<const TRect> ChangedRects() const { return Changed; }
 
   bool ShowClock = false;
@@ -159,6 +161,14 @@ class TAnimEngine {
   void MarkDirty(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
   std::vector<TRect> Changed;
+  // Overlay rectangles of the previous frame; the Composite may change there when restored.
+  std::vector<TDirtyRect> PreviousDirty;
+  const TBitmap32* LastOutput = nullptr;
+  bool ChangedAll = true;  // the next frame reports the whole picture
+  std::array<int32_t, kWaveCount> RegionLeft{}, RegionRight{};
+  std::array<int32_t, kWaveCount> JitterMin{}, JitterMax{};
+  std::vector<uint8_t> ChangedTiles;
+  void CollectChanged(bool whole, bool overlay);
 
   TProject* Project = nullptr;
   TBitmap32* Background = nullptr;

@@ -229,5 +229,54 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
   }
 }
 
+// A window that copies only the changed rectangles of every frame shows every frame exactly: over
+// jittered, swaying and rippled water, snow and a clock that changes corners. The list is short
+// of the whole frame once playing, and whole again after a start or with rain.
+TEST(EngineLayersTest, ChangedRectsCoverEveryChangedPixel) {
+  ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
+  SeedRandom(11);
+  const int32_t w = 200, h = 120;
+  auto scene = MakeScene(w, h);
+  PaintRegion(*scene, 1, 70, 119, 20, 180);
+  PaintRegion(*scene, 2, 40, 69, 0, 90);
+  scene->WaveParams[0].WaveType = 1;
+  scene->WaveParams[0].Jitter = 3;
+  scene->WaveParams[0].Sway = 1;
+  scene->WaveParams[0].Reflection = 1;
+  scene->WaveParams[1].WaveType = 4;
+  scene->WaveParams[1].Ripple = 1;
+  scene->Weather = TWeatherParam{1, 40, 20, 0, 0, 9};
+  TAnimEngine engine;
+  engine.ShowClock = true;
+  engine.Clock->Corner = 0;
+  engine.SetProject(scene.get());
+  engine.Start();
+  engine.SetWeather(true);
+  TBitmap32 screen(w, h);
+  int partial = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame == 15) engine.Clock->Corner = 3;
+    if (frame == 25) {
+      scene->Weather.Kind = 2;
+      engine.SetWeather(true);
+    }
+    clock.Sim.Advance(frame % 7 == 0 ? 400 : 32);
+    engine.RenderFrame();
+    const TBitmap32& out = engine.OutputBitmap();
+    const auto changed = engine.ChangedRects();
+    const bool whole = changed.size() == 1 && changed[0] == TRect{0, 0, w, h};
+    if (frame == 0 || frame == 25) EXPECT_TRUE(whole) << frame;
+    partial += !whole;
+    for (const TRect& r : changed) {
+      ASSERT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= w && r.Bottom <= h && r.Left < r.Right && r.Top < r.Bottom);
+      for (int32_t y = r.Top; y < r.Bottom; ++y)
+        for (int32_t x = r.Left; x < r.Right; ++x) screen.Pixel(x, y) = out.Pixel(x, y);
+    }
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) ASSERT_EQ(screen.Pixel(x, y), out.Pixel(x, y)) << frame << ": " << x << "," << y;
+  }
+  EXPECT_GE(partial, 20);
+}
+
 }  // namespace
 }  // namespace lumi

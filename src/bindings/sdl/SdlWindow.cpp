@@ -45,6 +45,37 @@ void Blit(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+// Copies the parts `changed` of `frame` at (x, y) into `surface`, clipped to both; appends the
+// surface rectangles written to `updates`.
+void BlitChanged(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed,
+                 std::vector<SDL_Rect>& updates) {
+  const SDL_Rect all{0, 0, surface->w, surface->h};
+  const SDL_Rect pic{x, y, frame.Width, frame.Height};
+  SDL_Rect vis;
+  if (frame.Empty() || !SDL_IntersectRect(&all, &pic, &vis)) return;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const int bpp = surface->format->BytesPerPixel;
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  const uint32_t fmt = surface->format->format;
+  const bool direct = fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888;
+  for (const TRect& c : changed) {
+    const SDL_Rect part{x + c.Left, y + c.Top, c.Right - c.Left, c.Bottom - c.Top};
+    SDL_Rect r;
+    if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&vis, &part, &r)) continue;
+    const TColor32* src = frame.Row(r.y - y) + (r.x - x);
+    uint8_t* dst = base + size_t(r.y) * size_t(surface->pitch) + size_t(r.x) * size_t(bpp);
+    if (direct) {
+      for (int row = 0; row < r.h; ++row)
+        std::memcpy(dst + size_t(row) * size_t(surface->pitch), src + size_t(row) * size_t(frame.Width),
+                    size_t(r.w) * 4);
+    } else {
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, frame.Width * 4, fmt, dst, surface->pitch);
+    }
+    updates.push_back(r);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 }  // namespace
 
 TSdlWindow::TSdlWindow(TKind kind, const std::string& title) : Kind(kind) {
@@ -120,6 +151,7 @@ void TSdlWindow::Show() {
   if (Kind == TKind::FullScreen) SDL_RaiseWindow(Main);
   SDL_GetWindowSize(Main, &Width, &Height);
   PaintBlack(Main);
+  RepaintAll = true;
 }
 
 void TSdlWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -134,16 +166,31 @@ void TSdlWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t hei
   if (w != Width || h != Height) {
     Width = w;
     Height = h;
+    RepaintAll = true;
     if (Form) Form->FormResize();
   }
 }
 
-// The whole surface goes to the screen; the list of changed parts is not used yet.
-void TSdlWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect>) {
+void TSdlWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) {
   SDL_Surface* surface = SDL_GetWindowSurface(Main);
   if (!surface) return;
-  Blit(surface, frame, x, y);
-  SDL_UpdateWindowSurface(Main);
+  const bool same = !RepaintAll && &frame == Painted && surface == PaintedSurface && x == PaintedX && y == PaintedY &&
+                    frame.Width == PaintedWidth && frame.Height == PaintedHeight;
+  Painted = &frame;
+  PaintedSurface = surface;
+  PaintedX = x;
+  PaintedY = y;
+  PaintedWidth = frame.Width;
+  PaintedHeight = frame.Height;
+  if (!same) {
+    RepaintAll = false;
+    Blit(surface, frame, x, y);
+    SDL_UpdateWindowSurface(Main);
+    return;
+  }
+  Updates.clear();
+  BlitChanged(surface, frame, x, y, changed, Updates);
+  if (!Updates.empty()) SDL_UpdateWindowSurfaceRects(Main, Updates.data(), int(Updates.size()));
 }
 
 void TSdlWindow::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -173,9 +220,13 @@ void TSdlWindow::Dispatch(const SDL_Event& e) {
         CloseRequested = true;
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == SDL_GetWindowID(Main)) {
         SDL_GetWindowSize(Main, &Width, &Height);
+        RepaintAll = true;
         Form->FormResize();
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && e.window.windowID != SDL_GetWindowID(Main)) {
-        if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) PaintBlack(w);
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        if (e.window.windowID == SDL_GetWindowID(Main))
+          RepaintAll = true;  // the next frame repaints all of it
+        else if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID))
+          PaintBlack(w);
       }
       break;
     case SDL_MOUSEMOTION: {

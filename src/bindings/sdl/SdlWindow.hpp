@@ -44,6 +44,15 @@ class TSdlWindow final : public IWindowHost {
   void CoverOtherScreens();
   void PaintBlack(SDL_Window* w);
 
+  // What the window surface holds: the frame last painted, where, and on which surface. A frame
+  // at the same place on the same surface only needs its changed parts; anything else (and an
+  // expose or a resize) repaints the whole surface with its black bands.
+  const TBitmap32* Painted = nullptr;
+  SDL_Surface* PaintedSurface = nullptr;
+  int32_t PaintedX = 0, PaintedY = 0, PaintedWidth = 0, PaintedHeight = 0;
+  bool RepaintAll = true;
+  std::vector<SDL_Rect> Updates;
+
   TKind Kind;
   SDL_Window* Main = nullptr;
   std::vector<SDL_Window*> Covers;  // black windows over the other screens
