@@ -202,12 +202,15 @@ void TAnimEngine::BuildJitterTables() {
     const std::vector<int32_t>& bottom = ColumnBottom[k];
     JitterRunEnd[k].assign(size_t(Width), Width);
     ColumnRunEnd[k].assign(size_t(Width), Width);
+    int64_t jitterRuns = 1;
     for (int32_t x = Width - 2; x >= 0; --x) {
       const size_t i = size_t(x);
+      jitterRuns += jitter[i] != jitter[i + 1];
       JitterRunEnd[k][i] = jitter[i] == jitter[i + 1] ? JitterRunEnd[k][i + 1] : x + 1;
       const bool same = top[i] >= 0 && top[i] == top[i + 1] && bottom[i] == bottom[i + 1];
       ColumnRunEnd[k][i] = same ? ColumnRunEnd[k][i + 1] : x + 1;
     }
+    ShiftBlocks[k] = int64_t(Width) >= 8 * jitterRuns;
   }
 }
 
@@ -414,6 +417,16 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
   const int32_t* const columnEnd = ColumnRunEnd[k].data();
   const TColor32* const source = SourceBits;
   TColor32* const layer = WaveLayer.Bits.data();
+  if (!ShiftBlocks[k]) {
+    for (int32_t x = from; x < to; ++x) {
+      const int64_t j = jitter[x];
+      const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
+      const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
+      const int64_t sx = Sway ? Clamp64(int64_t(x) - sideways, 0, lastCol) : x;
+      if (inRegion(sx, dst) && inRegion(sx, src)) layer[size_t(dst) * width + size_t(x)] = source[size_t(src) * width + size_t(sx)];
+    }
+    return;
+  }
   for (int32_t x = from; x < to;) {
     const int64_t j = jitter[x];
     const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);

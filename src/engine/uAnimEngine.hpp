@@ -146,6 +146,8 @@ class TAnimEngine {
   // stretch of the region differs (the next column where it has several). Between them every
   // column shifts by the same rows and meets the same region test, so the row moves as one block.
   std::array<std::vector<int32_t>, kWaveCount> JitterRunEnd, ColumnRunEnd;
+  // False where the jitter changes every few columns: blocks would be too short to pay.
+  std::array<bool, kWaveCount> ShiftBlocks{};
   const TColor32* SourceBits = nullptr;  // the picture the waves read: Background or reflection
   std::vector<TRun> Runs;               // runs of one region along each row
   std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: row r has Runs[RowFirstRun[r] .. RowFirstRun[r + 1])
