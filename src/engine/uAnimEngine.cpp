@@ -180,7 +180,21 @@ void TAnimEngine::BuildRuns() {
       const int16_t k = row[x];
       int32_t end = x + 1;
       while (end < Width && row[end] == k) ++end;
-      if (k >= 0) Runs.push_back(TRun{x, end, k});
+      if (k >= 0) {
+        TRun run{x, end, k};
+        int32_t up = INT32_MAX, down = INT32_MAX;
+        for (int32_t c = x; c < end && up >= 0; ++c) {
+          const int32_t top = ColumnTop[k][size_t(c)];
+          if (top < 0) up = down = -1;
+          else {
+            up = std::min(up, r - top);
+            down = std::min(down, ColumnBottom[k][size_t(c)] - r);
+          }
+        }
+        run.Up = up;
+        run.Down = down;
+        Runs.push_back(run);
+      }
       x = end;
     }
   }
@@ -417,6 +431,18 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
   const int32_t* const columnEnd = ColumnRunEnd[k].data();
   const TColor32* const source = SourceBits;
   TColor32* const layer = WaveLayer.Bits.data();
+  const TRun* const run = ShiftingRun;
+  if (!Sway && run && run->Up >= 0 && run->From == from && run->To == to && JitterRunEnd[k][size_t(from)] >= to) {
+    // One jitter for the whole run and both rows inside the region in every column: one block.
+    const int64_t j = jitter[from];
+    const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
+    const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
+    if (std::min(src, dst) >= int64_t(r) - run->Up && std::max(src, dst) <= int64_t(r) + run->Down) {
+      std::memcpy(layer + size_t(dst) * width + size_t(from), source + size_t(src) * width + size_t(from),
+                  size_t(to - from) * sizeof(TColor32));
+      return;
+    }
+  }
   if (!ShiftBlocks[k]) {
     for (int32_t x = from; x < to; ++x) {
       const int64_t j = jitter[x];

@@ -138,7 +138,11 @@ class TAnimEngine {
   struct TRun {
     int32_t From, To;
     int16_t Region;
+    // Rows above and below this one that lie in the region in every column of the run (each
+    // column one stretch); -1 when some column has several. Set once the column tables exist.
+    int32_t Up = -1, Down = -1;
   };
+  const TRun* ShiftingRun = nullptr;  // the run DisplaceRow hands down, for its margins
   // Per region and column: the rows of its one vertical stretch there (an empty range where it
   // has none), or a top of -1 where it has several and the map itself is asked.
   std::array<std::vector<int32_t>, kWaveCount> ColumnTop, ColumnBottom;

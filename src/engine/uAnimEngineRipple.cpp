@@ -113,7 +113,10 @@ void TAnimEngine::DisplaceRow(int32_t r) {
   for (uint32_t i = RowFirstRun[r], end = RowFirstRun[size_t(r) + 1]; i < end; ++i) {
     const TRun& run = Runs[i];
     if (!State[run.Region].Active) continue;
-    if (!DisplaceRippleRunFast(r, run.Region, run.From, run.To)) DisplaceRun(r, run.Region, run.From, run.To);
+    if (DisplaceRippleRunFast(r, run.Region, run.From, run.To)) continue;
+    ShiftingRun = &run;
+    DisplaceRun(r, run.Region, run.From, run.To);
+    ShiftingRun = nullptr;
   }
 }
 

@@ -265,7 +265,9 @@ TEST(EngineLayersTest, ChangedRectsCoverEveryChangedPixel) {
     const TBitmap32& out = engine.OutputBitmap();
     const auto changed = engine.ChangedRects();
     const bool whole = changed.size() == 1 && changed[0] == TRect{0, 0, w, h};
-    if (frame == 0 || frame == 25) EXPECT_TRUE(whole) << frame;
+    if (frame == 0 || frame == 25) {
+      EXPECT_TRUE(whole) << frame;
+    }
     partial += !whole;
     for (const TRect& r : changed) {
       ASSERT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= w && r.Bottom <= h && r.Left < r.Right && r.Top < r.Bottom);
@@ -273,7 +275,9 @@ TEST(EngineLayersTest, ChangedRectsCoverEveryChangedPixel) {
         for (int32_t x = r.Left; x < r.Right; ++x) screen.Pixel(x, y) = out.Pixel(x, y);
     }
     for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) ASSERT_EQ(screen.Pixel(x, y), out.Pixel(x, y)) << frame << ": " << x << "," << y;
+      for (int32_t x = 0; x < w; ++x) {
+        ASSERT_EQ(screen.Pixel(x, y), out.Pixel(x, y)) << frame << ": " << x << "," << y;
+      }
   }
   EXPECT_GE(partial, 20);
 }
