@@ -172,6 +172,7 @@ void TAnimEngine::BuildRegionMap() {
 
 void TAnimEngine::BuildRuns() {
   Runs.clear();
+  RowRunEnd.assign(RegionMap.size(), 0);
   RowFirstRun.assign(size_t(Height) + 1, 0);
   for (int32_t r = 0; r < Height; ++r) {
     RowFirstRun[r] = uint32_t(Runs.size());
@@ -180,6 +181,8 @@ void TAnimEngine::BuildRuns() {
       const int16_t k = row[x];
       int32_t end = x + 1;
       while (end < Width && row[end] == k) ++end;
+      std::fill(RowRunEnd.begin() + ptrdiff_t(size_t(r) * size_t(Width) + size_t(x)),
+                RowRunEnd.begin() + ptrdiff_t(size_t(r) * size_t(Width) + size_t(end)), end);
       if (k >= 0) {
         TRun run{x, end, k};
         int32_t up = INT32_MAX, down = INT32_MAX;
@@ -450,6 +453,29 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
       const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
       const int64_t sx = Sway ? Clamp64(int64_t(x) - sideways, 0, lastCol) : x;
       if (inRegion(sx, dst) && inRegion(sx, src)) layer[size_t(dst) * width + size_t(x)] = source[size_t(src) * width + size_t(sx)];
+    }
+    return;
+  }
+  if (!Sway) {
+    // A pixel is in the region exactly where the map says so; along a row the map's runs bound
+    // the blocks that pass or fail alike.
+    const int16_t* const map = RegionMap.data();
+    const int32_t* const runEnd = RowRunEnd.data();
+    for (int32_t x = from; x < to;) {
+      const int64_t j = jitter[x];
+      const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
+      const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
+      const size_t s = size_t(src) * width + size_t(x), d = size_t(dst) * width + size_t(x);
+      if (map[s] != k || map[d] != k) {
+        ++x;
+        continue;
+      }
+      const int64_t end = std::min({int64_t(to), int64_t(jitterEnd[x]), int64_t(runEnd[s]), int64_t(runEnd[d])});
+      if (end - x == 1)
+        layer[d] = source[s];
+      else
+        std::memcpy(layer + d, source + s, size_t(end - x) * sizeof(TColor32));
+      x = int32_t(end);
     }
     return;
   }

@@ -150,6 +150,8 @@ class TAnimEngine {
   // stretch of the region differs (the next column where it has several). Between them every
   // column shifts by the same rows and meets the same region test, so the row moves as one block.
   std::array<std::vector<int32_t>, kWaveCount> JitterRunEnd, ColumnRunEnd;
+  // Per pixel: the end of its run of one region along its row (Height rows of Width entries).
+  std::vector<int32_t> RowRunEnd;
   // False where the jitter changes every few columns: blocks would be too short to pay.
   std::array<bool, kWaveCount> ShiftBlocks{};
   const TColor32* SourceBits = nullptr;  // the picture the waves read: Background or reflection
