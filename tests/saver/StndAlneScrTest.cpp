@@ -376,9 +376,9 @@ TEST_F(StndAlneScr, HostedPlayerShowsBlackOverASceneItCannotUseAndWaitsForItsHos
 }
 
 TEST_F(StndAlneScr, TitleReachesTheWindowAsUtf8) {
-  TSceneSpec spec;
-  spec.Title = "Caf\xE9";
-  Show(Exe("Cafe.scr", spec));
+  TSceneSpec sceneSpec;
+  sceneSpec.Title = "Caf\xE9";
+  Show(Exe("Cafe.scr", sceneSpec));
   EXPECT_EQ(Window.Caption, "Café");
   CloseAndDestroy();
 }

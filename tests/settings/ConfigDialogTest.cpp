@@ -91,9 +91,9 @@ class ConfigDialog : public ::testing::Test {
     SetClock(nullptr);
   }
   // Opens the dialog on a scene "Forest.scr" with the given settings lines (none: no file).
-  TfmCOnfig& Open(const std::string& configLines = "", TSceneSpec spec = TSceneSpec()) {
+  TfmCOnfig& Open(const std::string& configLines = "", TSceneSpec sceneSpec = TSceneSpec()) {
     Scene = Home.File("Forest.scr");
-    test::WriteSceneFile(Scene, test::SceneContainer(spec));
+    test::WriteSceneFile(Scene, test::SceneContainer(sceneSpec));
     if (!configLines.empty()) test::WriteFile(Ini(), "[Config]\r\n" + configLines);
     Form = std::make_unique<TfmCOnfig>(Scene, Controls);
     Controls.Form = Form.get();
@@ -105,9 +105,9 @@ class ConfigDialog : public ::testing::Test {
 };
 
 TEST_F(ConfigDialog, WithoutASettingsFileShowsTheDefaultsAndTheScene) {
-  TSceneSpec spec;
-  spec.Title = "Caf\xE9 at Dusk";
-  Open("", spec);
+  TSceneSpec sceneSpec;
+  sceneSpec.Title = "Caf\xE9 at Dusk";
+  Open("", sceneSpec);
   EXPECT_TRUE(Controls.Checked(TConfigCheck::Stretch));
   EXPECT_FALSE(Controls.Checked(TConfigCheck::Proportional));
   EXPECT_TRUE(Controls.Enabled(TConfigCheck::Proportional));
@@ -126,7 +126,7 @@ TEST_F(ConfigDialog, WithoutASettingsFileShowsTheDefaultsAndTheScene) {
   EXPECT_EQ(Controls.LastPreview.Width, 243);
   EXPECT_EQ(Controls.LastPreview.Height, 180);
   // The background went through JPEG: near its colour.
-  const TColor32 seen = Controls.LastPreview.Pixel(120, 90), authored = spec.Background.Pixel(32, 24);
+  const TColor32 seen = Controls.LastPreview.Pixel(120, 90), authored = sceneSpec.Background.Pixel(32, 24);
   EXPECT_NEAR(RedOf(seen), RedOf(authored), 8);
   EXPECT_NEAR(GreenOf(seen), GreenOf(authored), 8);
   EXPECT_NEAR(BlueOf(seen), BlueOf(authored), 8);
@@ -177,10 +177,10 @@ TEST_F(ConfigDialog, StretchSwitchesProportionalAndKeepsItsTick) {
 }
 
 TEST_F(ConfigDialog, AutoPreviewPlaysTheSceneSilentWithWeatherAndNoClockAtOneFramePer32Ms) {
-  TSceneSpec spec;
-  spec.Weather.Kind = 1;
-  spec.Weather.Amount = 200;
-  Open("ShowClock=1\r\nSpeed=200\r\n", spec);
+  TSceneSpec sceneSpec;
+  sceneSpec.Weather.Kind = 1;
+  sceneSpec.Weather.Amount = 200;
+  Open("ShowClock=1\r\nSpeed=200\r\n", sceneSpec);
   Controls.Click(TConfigCheck::AutoPreview);
   ASSERT_TRUE(Controls.TimerOn);
   ASSERT_NE(Form->Scene.Engine, nullptr);

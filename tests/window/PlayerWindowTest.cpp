@@ -315,9 +315,9 @@ TEST_F(PlayerWindow, HostedPlayersRunSideBySideEachWithItsFolderAndItsSettings) 
 }
 
 TEST_F(PlayerWindow, TheWindowSystemGetsTheTitleInUtf8) {
-  TSceneSpec spec = DefaultSpec();
-  spec.Title = "Caf\xE9 au lac";
-  auto p = Start({Packed("Cafe.scr", spec), "/S"});
+  TSceneSpec sceneSpec = DefaultSpec();
+  sceneSpec.Title = "Caf\xE9 au lac";
+  auto p = Start({Packed("Cafe.scr", sceneSpec), "/S"});
   const Atom name = XInternAtom(D, "_NET_WM_NAME", False), utf8 = XInternAtom(D, "UTF8_STRING", False);
   std::string title;
   ASSERT_TRUE(WaitFor(
