@@ -1,6 +1,7 @@
 #include "scene/uProjectExtractor.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@ namespace lumi {
 namespace {
 
 constexpr size_t kBufferSize = 1001;
+constexpr size_t kScanBufferSize = size_t(1) << 16;
 
 // Read through a volatile view so the optimiser cannot fold "+1" into a shifted copy of the
 // marker somewhere in the image.
@@ -62,28 +64,37 @@ bool FindResourceBlock(const std::string& fileName, int64_t& offset, int32_t& co
   TInputFile in(fileName);
   if (!in.Ok()) return false;
   const auto marker = PlainMarker();
-  uint8_t buf[kBufferSize];
+  const uint8_t first = uint8_t(marker[0] + 1);
+  // A large buffer and a memchr jump to the next possible first byte: the player is megabytes
+  // long and this runs at every start. The matching itself is the byte-by-byte rule below.
+  std::vector<uint8_t> buf(kScanBufferSize);
   int m = 1;
   int64_t examined = 0;
   for (;;) {
-    size_t n = in.Read(buf, kBufferSize);
+    size_t n = in.Read(buf.data(), buf.size());
     if (n == 0) return false;
     for (size_t i = 0; i < n; ++i) {
-      ++examined;
+      if (m == 1) {
+        const void* hit = std::memchr(buf.data() + i, first, n - i);
+        if (!hit) break;
+        i = size_t(static_cast<const uint8_t*>(hit) - buf.data());
+      }
       // The byte that breaks a partial match is not tried again as the start of a new one.
       if (char(uint8_t(buf[i] - 1)) != marker[size_t(m - 1)]) {
         m = 1;
         continue;
       }
       if (m == kResourceMarkerLength) {
+        const int64_t behind = examined + int64_t(i) + 1;
         uint8_t c[4];
-        if (!in.Seek(examined) || in.ReadFull(c, 4) != 4) return false;
-        offset = examined;
+        if (!in.Seek(behind) || in.ReadFull(c, 4) != 4) return false;
+        offset = behind;
         count = ReadLE32(c);
         return true;
       }
       ++m;
     }
+    examined += int64_t(n);
   }
 }
 

@@ -17,7 +17,7 @@ inline constexpr int kResourceMarkerLength = 13;
 // the program image (for writers).
 std::array<uint8_t, kResourceMarkerLength> ShiftedResourceMarker();
 
-// One forward pass through the file with a 1001-byte buffer. On success `offset` is the file
+// One forward pass through the file. On success `offset` is the file
 // position right behind the marker and `count` the resource count stored there; on failure both
 // are left unchanged.
 bool FindResourceBlock(const std::string& fileName, int64_t& offset, int32_t& count);

@@ -42,19 +42,26 @@ TEST(ProjectExtractorScan, FindsTheMarkerWhereverItLies) {
   test::TempDir dir;
   struct Case {
     const char* what;
-    size_t prefix;
+    std::string prefix;
   };
-  // 995 puts the 13 marker bytes across the first 1001-byte read; 2002 - 13 ends one exactly at it.
-  const Case cases[] = {{"at the start", 0}, {"straddling a read", 995}, {"ending at a read", 2002 - 13},
-                        {"far in", 5000}};
+  // The scan reads 64 KiB at a time: 65530 puts the 13 marker bytes across the first read,
+  // 131072 - 13 ends one exactly at the second. A prefix of broken partial markers walks the
+  // byte-by-byte rule between the jumps to the next possible first byte.
+  const std::string partial = Shifted().substr(0, 5) + "x" + Shifted().substr(0, 1) + "y";
+  std::string partials;
+  while (partials.size() < 70000) partials += partial;
+  const Case cases[] = {{"at the start", ""},
+                        {"straddling a read", std::string(65530, 'x')},
+                        {"ending at a read", std::string(131072 - 13, 'x')},
+                        {"behind broken partial markers", partials}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir.File("f");
-    test::WriteFile(path, std::string(c.prefix, 'x') + Container({"h", "p"}));
+    test::WriteFile(path, c.prefix + Container({"h", "p"}));
     int64_t offset = -1;
     int32_t count = -1;
     ASSERT_TRUE(FindResourceBlock(path, offset, count));
-    EXPECT_EQ(offset, int64_t(c.prefix + 13));
+    EXPECT_EQ(offset, int64_t(c.prefix.size() + 13));
     EXPECT_EQ(count, 2);
   }
 }
