@@ -3,7 +3,10 @@
 // (stretch, blend, lines, polygons) live beside it in the drawing units.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+#include "platform/os/Memory.hpp"
 
 namespace lumi {
 
@@ -16,6 +19,32 @@ constexpr uint8_t AlphaOf(TColor32 c) { return uint8_t(c >> 24); }
 constexpr uint8_t RedOf(TColor32 c) { return uint8_t(c >> 16); }
 constexpr uint8_t GreenOf(TColor32 c) { return uint8_t(c >> 8); }
 constexpr uint8_t BlueOf(TColor32 c) { return uint8_t(c); }
+
+// Pixel storage: whole pictures come from the large-block allocator, small ones from the heap.
+template <class T>
+struct TPixelAllocator {
+  using value_type = T;
+  TPixelAllocator() = default;
+  template <class U>
+  TPixelAllocator(const TPixelAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > size_t(-1) / sizeof(T)) throw std::bad_alloc();
+    const size_t bytes = n * sizeof(T);
+    return static_cast<T*>(bytes >= kLargeBlockBytes ? AllocateLargeBlock(bytes) : ::operator new(bytes));
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    const size_t bytes = n * sizeof(T);
+    if (bytes >= kLargeBlockBytes)
+      FreeLargeBlock(p, bytes);
+    else
+      ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const TPixelAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+using TPixels = std::vector<TColor32, TPixelAllocator<TColor32>>;
 
 enum class TResampler : uint8_t { Nearest, Draft };
 
@@ -45,7 +74,7 @@ class TBitmap32 {
   // Mirrors the picture left to right in place.
   void FlipHorizontal();
 
-  std::vector<TColor32> Bits;
+  TPixels Bits;
 };
 
 // Pictures larger than this are refused by every decoder and by the project loader.

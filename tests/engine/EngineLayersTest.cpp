@@ -115,7 +115,7 @@ TEST(EngineLayersTest, CornerOutsideTheTableDrawsNoClock) {
 }
 
 // Same seed, same clock: the same bytes, frame after frame; another seed gives other flakes.
-std::vector<std::vector<TColor32>> RenderSequence(uint64_t seed) {
+std::vector<TPixels> RenderSequence(uint64_t seed) {
   ScopedSimClock clock(5000, TTimeOfDay{3, 30, 0});
   SeedRandom(seed);
   auto scene = MakeScene(96, 64);
@@ -130,7 +130,7 @@ std::vector<std::vector<TColor32>> RenderSequence(uint64_t seed) {
   engine.SetProject(scene.get());
   engine.Start();
   engine.SetWeather(true);
-  std::vector<std::vector<TColor32>> frames;
+  std::vector<TPixels> frames;
   for (int i = 0; i < 6; ++i) {
     clock.Sim.Advance(32);
     engine.RenderFrame();

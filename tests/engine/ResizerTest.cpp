@@ -76,7 +76,7 @@ TEST(ResizerTest, BackgroundIsInterpolatedOrCopied) {
   EXPECT_LT(bg.Pixel(3, 0) & 0xFF, 0xC8u);
 
   auto same = test::MakeScene(30, 20);
-  const std::vector<TColor32> before = same->Background.Bits;
+  const TPixels before = same->Background.Bits;
   FitProjectToScreen(true, *same, 30, 20);
   EXPECT_EQ(same->Background.Bits, before);
 }
