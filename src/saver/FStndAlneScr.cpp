@@ -56,6 +56,7 @@ void TfmStndAlneScr::FormShow() {
     if (Placement != TSaverPlacement::HostWindow) throw;
     StartError = e.what();
   }
+  if (!scene.Error.empty() && StartError.empty()) StartError = "the scene does not load: " + scene.Error;
   SceneFolder = scene.Folder;
   ExtractedFiles = scene.ResourcePaths;
   ProjectFile = scene.ProjectPath;

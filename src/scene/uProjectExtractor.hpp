@@ -23,8 +23,10 @@ std::array<uint8_t, kResourceMarkerLength> ShiftedResourceMarker();
 bool FindResourceBlock(const std::string& fileName, int64_t& offset, int32_t& count);
 
 // Copies resource i into outNames[i] for every i below both the container's count and the number
-// of names. An empty name consumes the resource without writing a file. Existing files are
-// replaced; a symlink at the name is removed, never followed.
+// of names. An empty name consumes the resource without writing a file. Whatever stands at a name
+// is replaced by a new file, never written through (a symlink is removed, not followed). At most
+// limits::kMaxExtractedBytes are written; the resource that would pass it and those behind it
+// are not.
 void ExtractResources(const std::string& fileName, const std::vector<std::string>& outNames);
 
 // Writes only resource `index` to `outPath`. True when the resource exists and all its bytes were
@@ -32,7 +34,8 @@ void ExtractResources(const std::string& fileName, const std::vector<std::string
 bool ExtractResourceTo(const std::string& fileName, int index, const std::string& outPath);
 
 // The stored size of each resource, as far as the file holds the size fields (the list stops
-// where the file ends; a negative size is listed as stored and read as empty); `offset` and
+// where the file ends or after limits::kMaxResources; a negative size is listed as stored and
+// read as empty); `offset` and
 // `count` as FindResourceBlock. False when there is no container.
 struct TContainerInfo {
   int64_t Offset = 0;
@@ -46,12 +49,16 @@ bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& 
 
 struct TUnpackedScene {
   std::string Folder;                      // ends in '/'
-  std::vector<std::string> ResourcePaths;  // files that were given a slot; the owner deletes them
+  std::vector<std::string> ResourcePaths;  // the files extracted; the owner deletes them
   std::string ProjectPath;                 // empty when the header lists no second resource
   bool Music = false;
   std::string MusicPath;
   int32_t MusicVolume = 100, SoundVolume = 100;
   std::vector<std::string> SkippedNames;  // header names that are no plain file name: not extracted
+  std::vector<std::string> FailedNames;   // paths of listed resources that could not be created
+  // A limit the scene is over (header size, resource count, bytes extracted): nothing is left
+  // extracted then and the scene does not load.
+  std::string Error;
 };
 
 // Folder = UserTempDir() + file-name part of exePath + "/", created private. Throws
