@@ -1,6 +1,7 @@
 #include "scene/uProjectExtractor.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <stdexcept>
 
@@ -27,11 +28,12 @@ std::array<char, kResourceMarkerLength> PlainMarker() {
 
 // Copies `size` bytes through the fixed buffer into `out` (or drops them when it is not open).
 // Returns the number of bytes that the input still held.
-int64_t CopyResource(TInputFile& in, TOutputFile* out, int64_t size) {
+int64_t CopyResource(TInputFile& in, TOutputFile* out, int64_t size, const std::atomic<bool>* cancel = nullptr) {
   uint8_t buf[kBufferSize];
   int64_t c = 0;
   bool writing = out && out->Ok();
   while (c < size) {
+    if (cancel && cancel->load()) break;
     size_t want = c + int64_t(kBufferSize) > size ? size_t(size - c) : kBufferSize;
     size_t got = in.Read(buf, want);
     if (got == 0) break;
@@ -90,7 +92,8 @@ struct TExtraction {
 // that ends behind the last listed resource: unlisted resources are skipped by seeking, and the
 // cost follows the resources the file holds, not the indices the names claim. Resources wholly
 // beyond the end of the file are created empty. The bytes written stay within `budget`.
-TExtraction ExtractListed(const std::string& fileName, const std::map<int64_t, std::string>& names, int64_t budget) {
+TExtraction ExtractListed(const std::string& fileName, const std::map<int64_t, std::string>& names, int64_t budget,
+                          const std::atomic<bool>* cancel = nullptr) {
   TExtraction r;
   int64_t offset = 0;
   int32_t count = 0;
@@ -127,11 +130,19 @@ TExtraction ExtractListed(const std::string& fileName, const std::map<int64_t, s
                                      std::to_string(limits::kMaxExtractedBytes) + " bytes extracted");
       return r;
     }
+    if (cancel && cancel->load()) {
+      r.Error = "the program was asked to stop";
+      return r;
+    }
     TOutputFile out(name, true);
     if (out.Ok()) r.Created.push_back(name);
-    const int64_t copied = ended ? 0 : CopyResource(in, name.empty() ? nullptr : &out, size);
+    const int64_t copied = ended ? 0 : CopyResource(in, name.empty() ? nullptr : &out, size, cancel);
     budget -= copied;
     pos += copied;
+    if (cancel && cancel->load()) {
+      r.Error = "the program was asked to stop";
+      return r;
+    }
     if (copied < size) ended = true;
   }
   return r;
@@ -202,7 +213,7 @@ bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& 
   return got == size_t(size);
 }
 
-TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder) {
+TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder, const std::atomic<bool>* cancel) {
   TUnpackedScene scene;
   scene.Folder = folder;
   const std::string headerPath = folder + "ZRHeader.dat";
@@ -214,7 +225,8 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
   };
 
   // The header is read whole: it must fit the limit for what is held in memory.
-  const TExtraction head = ExtractListed(exePath, {{0, headerPath}}, limits::kMaxResourceBytes);
+  const TExtraction head = ExtractListed(exePath, {{0, headerPath}}, limits::kMaxResourceBytes, cancel);
+  if (cancel && cancel->load()) return fail(head.Error, head.Created);
   if (!head.Error.empty())
     return fail(limits::LimitMessage("The scene's header", std::to_string(limits::kMaxResourceBytes) +
                                                              " bytes held in memory"),
@@ -252,7 +264,7 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
         scene.SkippedNames.push_back(e.Value);
     }
   }
-  const TExtraction all = ExtractListed(exePath, named, limits::kMaxExtractedBytes);
+  const TExtraction all = ExtractListed(exePath, named, limits::kMaxExtractedBytes, cancel);
   // The header file stays only when the header names itself; every file listed was made by us.
   std::vector<std::string> written = all.Created;
   if (std::find(written.begin(), written.end(), headerPath) == written.end()) DeleteFileIfExists(headerPath);
@@ -274,12 +286,15 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
 
 TUnpackedScene UnpackScene(const std::string& exePath) { return UnpackScene(exePath, ExtractFileName(exePath)); }
 
-TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName) {
+std::string SceneFolderPath(const std::string& folderName) { return UserTempDir() + folderName + "/"; }
+
+TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName,
+                           const std::atomic<bool>* cancel) {
   if (!IsPlainFileName(folderName))
     throw std::runtime_error("Unable to create the scene folder for " + containerPath);
-  const std::string folder = UserTempDir() + folderName + "/";
+  const std::string folder = SceneFolderPath(folderName);
   EnsurePrivateDirectory(folder);
-  return UnpackSceneTo(containerPath, folder);
+  return UnpackSceneTo(containerPath, folder, cancel);
 }
 
 }  // namespace lumi

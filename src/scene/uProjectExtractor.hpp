@@ -2,6 +2,7 @@
 // The resource container appended behind the player: the marker scan, the copy of resources into
 // files and the unpacking of a whole scene into its private folder.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,9 +66,14 @@ struct TUnpackedScene {
 // std::runtime_error only when the folder cannot be created.
 TUnpackedScene UnpackScene(const std::string& exePath);
 // The same with the container read from `containerPath` and the folder named `folderName`
-// (the program started through a link keeps the link's name).
-TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName);
+// (the program started through a link keeps the link's name). Once `cancel` is set the
+// extraction stops within one buffer, removes what it wrote and gives an Error.
+TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName,
+                           const std::atomic<bool>* cancel = nullptr);
+// The folder UnpackScene uses for `folderName`, ending in '/'.
+std::string SceneFolderPath(const std::string& folderName);
 // The same into an existing folder (ending in '/'), for the tool's unpack command.
-TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder);
+TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder,
+                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace lumi

@@ -292,6 +292,20 @@ TEST_F(ProjectExtractorUnpack, ScenesOverALimitLeaveNothingBehind) {
   EXPECT_TRUE(std::filesystem::is_empty(Tmp.Path()));
 }
 
+TEST_F(ProjectExtractorUnpack, AStopRequestEndsTheUnpackingAndLeavesNothing) {
+  std::string exe = Exe.File("stop.scr");
+  test::WriteFile(exe, Container({HeaderText({"ZRHeader.dat", "p.zrp"}), std::string(5000, 'p')}));
+  std::atomic<bool> stop{true};
+  TUnpackedScene s = UnpackSceneTo(exe, Tmp.Path(), &stop);
+  EXPECT_EQ(s.Error, "the program was asked to stop");
+  EXPECT_TRUE(s.ResourcePaths.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(Tmp.Path()));
+  stop = false;
+  s = UnpackSceneTo(exe, Tmp.Path(), &stop);
+  EXPECT_EQ(s.Error, "");
+  EXPECT_EQ(test::ReadFile(s.ProjectPath), std::string(5000, 'p'));
+}
+
 TEST_F(ProjectExtractorUnpack, PlantedEntriesAreReplacedNotWrittenThrough) {
   // A hard link and a FIFO at resource names, a folder at a third: the first two are replaced by
   // new files, the third cannot be made and is reported, not listed.
