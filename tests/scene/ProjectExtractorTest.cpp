@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -134,7 +136,7 @@ TEST(ProjectExtractorCopy, TruncatedContainerGivesWhatTheFileHolds) {
 class ProjectExtractorUnpack : public ::testing::Test {
  protected:
   test::TempDir Tmp, Exe;
-  test::ScopedEnv TmpDir{"TMPDIR", Tmp.Path()};
+  test::ScopedEnv TmpDir{test::kTempDirVariable, Tmp.Path()};
 };
 
 TEST_F(ProjectExtractorUnpack, EightResourcesIntoTheSceneFolder) {
@@ -157,9 +159,11 @@ TEST_F(ProjectExtractorUnpack, EightResourcesIntoTheSceneFolder) {
   EXPECT_EQ(s.MusicPath, s.Folder + "music.mp3");
   EXPECT_EQ(s.MusicVolume, 70);
   EXPECT_EQ(s.SoundVolume, 100);
+#ifndef _WIN32
   struct stat st{};
   ASSERT_EQ(::lstat(s.Folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 TEST_F(ProjectExtractorUnpack, NoContainerAndNoProject) {
@@ -185,8 +189,8 @@ TEST_F(ProjectExtractorUnpack, HostileNamesWriteNothingOutsideTheFolder) {
   for (size_t i = 1; i < names.size(); ++i) res.push_back("r" + std::to_string(i));
   std::string exe = Exe.File("evil.scr");
   test::WriteFile(exe, Container(res));
-  ASSERT_EQ(::mkdir((Tmp.Path() + "evil.scr").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir((Tmp.Path() + "evil.scr/a").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Tmp.Path() + "evil.scr"));
+  ASSERT_TRUE(std::filesystem::create_directory(Tmp.Path() + "evil.scr/a"));
 
   TUnpackedScene s = UnpackScene(exe);
   EXPECT_EQ(s.ResourcePaths,
@@ -199,7 +203,7 @@ TEST_F(ProjectExtractorUnpack, HostileNamesWriteNothingOutsideTheFolder) {
   // Nothing but the listed files and the folder made above, anywhere under the temporary folder.
   std::vector<std::string> found;
   for (const auto& e : std::filesystem::recursive_directory_iterator(Tmp.Path()))
-    found.push_back(e.path().string().substr(Tmp.Path().size()));
+    found.push_back(e.path().generic_string().substr(std::filesystem::path(Tmp.Path()).generic_string().size()));
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{"evil.scr", "evil.scr/ZRHeader.dat", "evil.scr/ZRTemp.zrp",
                                              "evil.scr/a", "evil.scr/ok.gif"}));
@@ -215,6 +219,8 @@ TEST_F(ProjectExtractorUnpack, UnsafeHeaderNameLeavesNoHeaderBehind) {
   EXPECT_FALSE(FileExists(Tmp.Path() + "ZRHeader.dat"));
 }
 
+// Symlinks need privileges on Windows.
+#ifndef _WIN32
 TEST_F(ProjectExtractorUnpack, SymlinksAreNotFollowed) {
   std::vector<std::string> names = {"ZRHeader.dat", "ZRTemp.zrp", "obj0.gif"};
   std::string exe = Exe.File("link.scr");
@@ -240,6 +246,7 @@ TEST_F(ProjectExtractorUnpack, SceneFolderThatIsASymlinkIsRefused) {
   EXPECT_THROW(UnpackScene(exe), std::runtime_error);
   EXPECT_FALSE(FileExists(Exe.File("ZRHeader.dat")));
 }
+#endif
 
 TEST(ProjectExtractorWriter, SceneContainerRoundTrips) {
   test::TempDir dir;

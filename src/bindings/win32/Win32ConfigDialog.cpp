@@ -76,7 +76,8 @@ TWin32ConfigControls::TWin32ConfigControls(HWND owner, const std::atomic<bool>* 
   bold.lfWeight = FW_BOLD;
   BoldFont = CreateFontIndirectW(&bold);
 
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  // Without WS_CLIPCHILDREN: the frames and the group box are drawn over the dialog's face.
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   RECT r{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&r, style, FALSE, WS_EX_DLGMODALFRAME);
   const int w = r.right - r.left, h = r.bottom - r.top;
@@ -98,7 +99,7 @@ TWin32ConfigControls::TWin32ConfigControls(HWND owner, const std::atomic<bool>* 
   Preview = child(kPreviewClass, L"", 0, 25, 26, TfmCOnfig::kPreviewWidth, TfmCOnfig::kPreviewHeight, 0);
   Title = child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 20, 223, 257, 16, 0);
   SendMessageW(Title, WM_SETFONT, WPARAM(BoldFont), FALSE);
-  Description = child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 21, 244, 251, 60, 0);
+  Description = child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 21, 244, 251, 72, 0);
 
   // The options on the right.
   child(L"BUTTON", L"", BS_GROUPBOX, 289, 12, 160, 237, 0);
