@@ -37,8 +37,11 @@ namespace {
 
 constexpr char kAppTitle[] = "Lumiscape Screensaver";
 
-// A GUI program has no console: messages go to the console of whoever started it, if any.
+// A GUI program started from a console has no standard handles of its own: its messages go to
+// that console. Handles it was given (redirections, a pipe) stay as they are.
 void AttachParentConsole() {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err && err != INVALID_HANDLE_VALUE && GetFileType(err) != FILE_TYPE_UNKNOWN) return;
   if (AttachConsole(ATTACH_PARENT_PROCESS)) {
     std::freopen("CONOUT$", "w", stdout);
     std::freopen("CONOUT$", "w", stderr);
