@@ -119,6 +119,59 @@ TEST_F(WineSaver, AMouseMoveClosesTheSaverAfterTheSkippedMoves) {
   ExpectCleanExit(*saver, "a real move");
 }
 
+TEST_F(WineSaver, ASecondStartOfAnyModeEndsAtOnceWhileTheSaverRuns) {
+  const std::string scr = Packed("Lake.scr");
+  auto first = Wine({scr, "/S"});
+  ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << first->StderrText();
+  for (const char* sw : {"/S", "/C", "/P"}) {
+    auto second = Wine({scr, sw, "1234"});
+    ASSERT_TRUE(second->WaitExit(kStartMs)) << sw;
+    EXPECT_EQ(second->ExitCode, 0) << sw;
+  }
+  EXPECT_TRUE(first->Running());
+  EXPECT_TRUE(ScreenShowsScene());
+  XDoTool("key Escape");
+  ExpectCleanExit(*first, "the first saver");
+}
+
+TEST_F(WineSaver, AnExeIsTheStandAlonePlayerInAWindowThatInputDoesNotClose) {
+  const std::string exe = Home.File("Lake.exe");
+  std::filesystem::copy_file(Packed("Lake.scr"), exe);
+  auto player = Wine({exe});
+  Window win = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (Window w : MappedTopLevels(D)) {
+          XWindowAttributes a;
+          if (XGetWindowAttributes(D, w, &a) && a.width == 320 && a.height == 200) win = w;
+        }
+        return win != 0 && Near(Grab(D, win).Pixel(160, 100), kSceneColour);
+      },
+      kStartMs))
+      << player->StderrText();
+  Window child;
+  int x = 0, y = 0;
+  XTranslateCoordinates(D, win, DefaultRootWindow(D), 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, (ScreenW - 320) / 2);
+  EXPECT_EQ(y, (ScreenH - 200) / 2);
+  XDoTool("mousemove " + std::to_string(x + 100) + " " + std::to_string(y + 100));
+  XDoTool("click 1");
+  XDoTool("key space");
+  for (int i = 0; i < 8; ++i) XDoTool("mousemove_relative 30 5");
+  EXPECT_FALSE(player->WaitExit(700)) << "the stand-alone player closed on input";
+  // The window's close command, as a window manager sends it.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = win;
+  e.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(D, win, False, NoEventMask, &e);
+  XFlush(D);
+  ExpectCleanExit(*player, "WM_DELETE_WINDOW");
+}
+
 TEST_F(WineSaver, PreviewDrawsTheStillIntoTheHostWindowAndEnds) {
   const std::string scr = Packed("Lake.scr");
   // The host's handle as the argument after the switch, in either letter case.
