@@ -174,6 +174,15 @@ LRESULT TWin32Window::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Dispatching = false;
       }
       return 0;
+    case WM_ENDSESSION:
+      // Log-off or shut-down: the process ends once this returns, so the close runs now and the
+      // scene folder goes with it.
+      if (wp && Form && !SessionEnded) {
+        SessionEnded = true;
+        Form->FormClose();
+        Form->FormDestroy();
+      }
+      return 0;
     case WM_SYSCOMMAND:
       // The full-screen saver is not moved, sized or switched away from by the system menu; a
       // second saver start asks it to stay.

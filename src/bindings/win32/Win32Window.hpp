@@ -57,6 +57,7 @@ class TWin32Window final : public IWindowHost {
   bool IdleInstalled = false;
   bool Dispatching = false;
   bool CursorHidden = false;
+  bool SessionEnded = false;
 
   // The frame last painted and where: an expose repaints it, a frame at the same place sends
   // only its changed parts.
