@@ -99,7 +99,9 @@ TEST_F(WineSaver, FullScreenShowsTheSceneAndInputClosesItLeavingNoFolder) {
   const std::string scr = Packed("Lake.scr");
   for (const char* input : {"key space", "click 1"}) {
     auto saver = Wine({scr, "/S"});
-    ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << input << ": " << saver->StderrText();
+    ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs))
+        << input << ": " << (saver->Running() ? "running" : "exited with " + std::to_string(saver->ExitCode)) << " "
+        << saver->StderrText();
     EXPECT_NE(TempEntries(), TempBefore) << "the scene folder while it runs";
     // One-pixel steps: more than the five skipped moves, none beyond the tolerance.
     XDoTool("mousemove 600 400");
