@@ -291,7 +291,11 @@ int RunPack(const std::vector<std::string>& args) {
   if (projectOnly) {
     bytes.assign(project.begin(), project.end());
   } else {
-    if (player.empty()) player = ExtractFilePath(SelfExePath()) + "lumiscape";
+    if (player.empty()) {
+      // The player beside the tool: "lumiscape", or "lumiscape.exe" on Windows.
+      player = ExtractFilePath(SelfExePath()) + "lumiscape";
+      if (!FileExists(player) && FileExists(player + ".exe")) player += ".exe";
+    }
     auto playerBytes = ReadFileBytes(player);
     if (!playerBytes) throw std::runtime_error("cannot read the player " + player + " (use --player PATH)");
     int64_t offset = 0;

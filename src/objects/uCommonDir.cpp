@@ -6,7 +6,7 @@ namespace lumi {
 
 std::string GetProgramFilesDir() {
   std::string dir = UserDataDir();
-  if (dir.empty() || dir.back() != '/') dir += '/';
+  if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
   return dir;
 }
 

@@ -138,6 +138,8 @@ TEST(PlayerOptions, SettingsOverrideOnlyTheKeysGiven) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
+// The search along $PATH of a POSIX start; Windows names the program's file itself.
+#ifndef _WIN32
 TEST(ProgramPath, TheNameTheProgramWasStartedBy) {
   test::TempDir bin, other;
   test::WriteFile(bin.File("Forest.exe"), "x");
@@ -153,3 +155,4 @@ TEST(ProgramPath, TheNameTheProgramWasStartedBy) {
     EXPECT_EQ(ProgramPathFromArgv0(argv0, path.c_str(), "/proc/self/exe"), want) << argv0;
   EXPECT_EQ(ProgramPathFromArgv0("Forest.exe", nullptr, "self"), "self");
 }
+#endif

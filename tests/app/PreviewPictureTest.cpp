@@ -111,7 +111,7 @@ TEST(PreviewMode, DrawsOnceTheHostShowsItsWindowAndGivesUpOtherwise) {
   sceneSpec.Background.SetSize(64, 48, Color32(255, 10, 200, 30));
   const std::string exe = home.File("Forest.scr");
   WriteSceneFile(exe, SceneContainer(sceneSpec));
-  ScopedEnv tmpDir("TMPDIR", tmp.Path());
+  ScopedEnv tmpDir(kTempDirVariable, tmp.Path());
   for (const auto& c : cases) {
     TSimulatedClock clock(1000);
     TClockInstall installed(&clock);

@@ -2,6 +2,8 @@
 // (also mirrored), opacity and stretched drawing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 
 #include "objects/ObjectDraw.hpp"
@@ -143,9 +145,9 @@ TEST_F(ImgObjectTest, OpacitySetsMasterAlphaOfBothPictures) {
 }
 
 TEST_F(ImgObjectTest, MissingFileIsTakenFromTheSharedImagesFolder) {
-  lumi::test::ScopedEnv dataHome("XDG_DATA_HOME", Dir.Path());
+  lumi::test::ScopedEnv dataHome(lumi::test::kDataDirVariable, Dir.Path());
   const std::string folder = Dir.Path() + "Calderwick/Common/images/";
-  ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+  std::filesystem::create_directories(folder);
   ASSERT_TRUE(WritePngFile(folder + "bird.png", TBitmap32(5, 3, kRed)));
 
   auto found = Load("C:\\Scenes\\Forest\\bird.png");

@@ -1,7 +1,6 @@
 #pragma once
 // Shared fixtures of the object tests: a simulated clock installed for the test, tiny GIF files
-// written with giflib's encoder, and object texts.
-#include <gif_lib.h>
+// written with the project's GIF encoder, and object texts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 
 #include "objects/uObject.hpp"
 #include "platform/Clock.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "platform/Random.hpp"
 
 namespace lumi::test {
@@ -36,50 +36,30 @@ struct GifFrameSpec {
 // palette: RGB triples (its size is padded to a power of two).
 inline std::string MakeGif(int w, int h, const std::vector<uint32_t>& rgb, const std::vector<GifFrameSpec>& frames,
                            int loopCount = -1) {
-  std::string out;
-  auto write = [](GifFileType* g, const GifByteType* data, int len) {
-    static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(data), size_t(len));
-    return len;
-  };
-  int err = 0;
-  GifFileType* gif = EGifOpen(&out, write, &err);
-  EXPECT_NE(gif, nullptr);
-  EGifSetGifVersion(gif, true);
-  int size = 2;
-  while (size < int(rgb.size())) size *= 2;
-  std::vector<GifColorType> colors(size_t(size), GifColorType{0, 0, 0});
-  for (size_t i = 0; i < rgb.size(); ++i)
-    colors[i] = GifColorType{uint8_t(rgb[i] >> 16), uint8_t(rgb[i] >> 8), uint8_t(rgb[i])};
-  ColorMapObject* map = GifMakeMapObject(size, colors.data());
-  EGifPutScreenDesc(gif, w, h, 8, 0, map);
-  if (loopCount >= 0) {
-    const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    const GifByteType sub[] = {1, GifByteType(loopCount & 0xFF), GifByteType(loopCount >> 8)};
-    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
-    EGifPutExtensionBlock(gif, 11, app);
-    EGifPutExtensionBlock(gif, 3, sub);
-    EGifPutExtensionTrailer(gif);
-  }
+  TGifData gif;
+  gif.Width = w;
+  gif.Height = h;
+  gif.LoopCount = loopCount;
+  for (uint32_t c : rgb) gif.GlobalColors.push_back(0xFF000000u | c);
   for (const auto& f : frames) {
+    TGifFrame frame;
+    frame.Left = f.Left;
+    frame.Top = f.Top;
+    frame.Width = f.Width;
+    frame.Height = f.Height;
+    frame.Indices = f.Indices;
+    frame.HasControl = f.Control;
     if (f.Control) {
-      GraphicsControlBlock gcb{};
-      gcb.DisposalMode = f.Disposal;
-      gcb.DelayTime = f.Delay;
-      gcb.TransparentColor = f.TransparentIndex;
-      GifByteType ext[4];
-      EGifGCBToExtension(&gcb, ext);
-      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+      frame.SetDisposal(f.Disposal);
+      frame.SetTransparentFlag(f.TransparentIndex >= 0);
+      frame.Delay = uint16_t(f.Delay);
+      frame.TransparentIndex = uint8_t(f.TransparentIndex);  // -1 writes 255, as giflib's helper does
     }
-    EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, false, nullptr);
-    std::vector<GifPixelType> row(size_t(f.Width));
-    for (int y = 0; y < f.Height; ++y) {
-      for (int x = 0; x < f.Width; ++x) row[size_t(x)] = f.Indices[size_t(y * f.Width + x)];
-      EGifPutLine(gif, row.data(), f.Width);
-    }
+    gif.Frames.push_back(std::move(frame));
   }
-  EGifCloseFile(gif, &err);
-  GifFreeMapObject(map);
-  return out;
+  const std::vector<uint8_t> bytes = EncodeGif(gif);
+  EXPECT_FALSE(bytes.empty());
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // A frame of one colour index.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
@@ -36,6 +38,8 @@ TEST(FileNames, StandAloneNameIsAnyCaseOfExe) {
     EXPECT_FALSE(IsStandAloneName(other)) << other;
 }
 
+// POSIX modes and symlinks; Windows has neither in this form.
+#ifndef _WIN32
 TEST(Files, PrivateDirectoryRefusesSymlinksAndFixesMode) {
   lumi::test::TempDir tmp;
   std::string dir = tmp.File("scene.scr");
@@ -63,3 +67,4 @@ TEST(Files, CreateDoesNotFollowSymlinks) {
   EXPECT_TRUE(WriteFileBytes(tmp.File("plain"), "ok", 2));
   EXPECT_EQ(lumi::test::ReadFile(tmp.File("plain")), "ok");
 }
+#endif

@@ -38,7 +38,7 @@ class StndAlneScr : public ::testing::Test {
   TFakeWindow Window;
   TFakeSound Sound;
   TFakeMusic Music;
-  ScopedEnv Tmp{"TMPDIR", Runtime.Path()};
+  ScopedEnv Tmp{kTempDirVariable, Runtime.Path()};
   std::unique_ptr<TfmStndAlneScr> Form;
 
   void SetUp() override { SetClock(&SimClock); }

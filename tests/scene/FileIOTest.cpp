@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstring>
 
@@ -130,6 +132,7 @@ TEST(FileIOLoader, BodyErrorsRaise) {
   EXPECT_NE(Load(loader, dir, ""), "");
   EXPECT_NE(Load(loader, dir, p.Bytes.substr(0, 5)), "");
   EXPECT_THROW(TMyStream("/nonexistent/x.zrp"), EReadError);
+#ifndef _WIN32
   // Only regular files are read: a device never ends and a FIFO's open would wait for a writer.
   const std::string fifo = dir.File("fifo.zrp");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -143,6 +146,7 @@ TEST(FileIOLoader, BodyErrorsRaise) {
     }
     EXPECT_EQ(deviceError, "Cannot open file " + path + ": not a regular file");
   }
+#endif
 }
 
 // Builds a body from the magic up to and including the region map count, with the given counts.

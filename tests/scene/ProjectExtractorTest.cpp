@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -142,7 +144,7 @@ TEST(ProjectExtractorCopy, TruncatedContainerGivesWhatTheFileHolds) {
 class ProjectExtractorUnpack : public ::testing::Test {
  protected:
   test::TempDir Tmp, Exe;
-  test::ScopedEnv TmpDir{"TMPDIR", Tmp.Path()};
+  test::ScopedEnv TmpDir{test::kTempDirVariable, Tmp.Path()};
 };
 
 TEST_F(ProjectExtractorUnpack, EightResourcesIntoTheSceneFolder) {
@@ -165,9 +167,11 @@ TEST_F(ProjectExtractorUnpack, EightResourcesIntoTheSceneFolder) {
   EXPECT_EQ(s.MusicPath, s.Folder + "music.mp3");
   EXPECT_EQ(s.MusicVolume, 70);
   EXPECT_EQ(s.SoundVolume, 100);
+#ifndef _WIN32
   struct stat st{};
   ASSERT_EQ(::lstat(s.Folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 TEST_F(ProjectExtractorUnpack, NoContainerAndNoProject) {
@@ -193,8 +197,8 @@ TEST_F(ProjectExtractorUnpack, HostileNamesWriteNothingOutsideTheFolder) {
   for (size_t i = 1; i < names.size(); ++i) res.push_back("r" + std::to_string(i));
   std::string exe = Exe.File("evil.scr");
   test::WriteFile(exe, Container(res));
-  ASSERT_EQ(::mkdir((Tmp.Path() + "evil.scr").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir((Tmp.Path() + "evil.scr/a").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Tmp.Path() + "evil.scr"));
+  ASSERT_TRUE(std::filesystem::create_directory(Tmp.Path() + "evil.scr/a"));
 
   TUnpackedScene s = UnpackScene(exe);
   EXPECT_EQ(s.ResourcePaths,
@@ -207,7 +211,7 @@ TEST_F(ProjectExtractorUnpack, HostileNamesWriteNothingOutsideTheFolder) {
   // Nothing but the listed files and the folder made above, anywhere under the temporary folder.
   std::vector<std::string> found;
   for (const auto& e : std::filesystem::recursive_directory_iterator(Tmp.Path()))
-    found.push_back(e.path().string().substr(Tmp.Path().size()));
+    found.push_back(e.path().generic_string().substr(std::filesystem::path(Tmp.Path()).generic_string().size()));
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{"evil.scr", "evil.scr/ZRHeader.dat", "evil.scr/ZRTemp.zrp",
                                              "evil.scr/a", "evil.scr/ok.gif"}));
@@ -223,6 +227,8 @@ TEST_F(ProjectExtractorUnpack, UnsafeHeaderNameLeavesNoHeaderBehind) {
   EXPECT_FALSE(FileExists(Tmp.Path() + "ZRHeader.dat"));
 }
 
+// Symlinks need privileges on Windows.
+#ifndef _WIN32
 TEST_F(ProjectExtractorUnpack, SymlinksAreNotFollowed) {
   std::vector<std::string> names = {"ZRHeader.dat", "ZRTemp.zrp", "obj0.gif"};
   std::string exe = Exe.File("link.scr");
@@ -248,6 +254,7 @@ TEST_F(ProjectExtractorUnpack, SceneFolderThatIsASymlinkIsRefused) {
   EXPECT_THROW(UnpackScene(exe), std::runtime_error);
   EXPECT_FALSE(FileExists(Exe.File("ZRHeader.dat")));
 }
+#endif
 
 TEST_F(ProjectExtractorUnpack, LargeIndicesCostOnlyWhatTheFileHolds) {
   // Index 999 of a three-resource container: one pass, the resource beyond the end made empty.
@@ -313,6 +320,7 @@ TEST_F(ProjectExtractorUnpack, AStopRequestEndsTheUnpackingAndLeavesNothing) {
   EXPECT_EQ(test::ReadFile(s.ProjectPath), std::string(5000, 'p'));
 }
 
+#ifndef _WIN32
 TEST_F(ProjectExtractorUnpack, PlantedEntriesAreReplacedNotWrittenThrough) {
   // A hard link and a FIFO at resource names, a folder at a third: the first two are replaced by
   // new files, the third cannot be made and is reported, not listed.
@@ -334,6 +342,7 @@ TEST_F(ProjectExtractorUnpack, PlantedEntriesAreReplacedNotWrittenThrough) {
   EXPECT_EQ(s.ResourcePaths, (std::vector<std::string>{folder + "ZRHeader.dat", folder + "ZRTemp.zrp", folder + "obj0.gif"}));
   EXPECT_EQ(s.FailedNames, (std::vector<std::string>{folder + "obj1.gif"}));
 }
+#endif
 
 TEST(ProjectExtractorWriter, SceneContainerRoundTrips) {
   test::TempDir dir;

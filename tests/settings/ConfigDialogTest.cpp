@@ -81,7 +81,7 @@ class ConfigDialog : public ::testing::Test {
   TempDir Home, Runtime;
   TSimulatedClock SimClock{5000};
   TFakeControls Controls;
-  test::ScopedEnv Tmp{"TMPDIR", Runtime.Path()};
+  test::ScopedEnv Tmp{test::kTempDirVariable, Runtime.Path()};
   std::unique_ptr<TfmCOnfig> Form;
   std::string Scene;
 

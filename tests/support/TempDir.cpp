@@ -4,14 +4,43 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <stdexcept>
 
 namespace lumi::test {
 
+namespace {
+#ifdef _WIN32
+// Windows has no mkdtemp: a random name, created only if it is new.
+bool MakeTempDir(std::string& tmpl) {
+  static std::mt19937_64 gen{std::random_device{}()};
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string base = tmpl.substr(0, tmpl.size() - 6);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = base;
+    for (int i = 0; i < 6; ++i) name += kChars[gen() % 36];
+    std::error_code ec;
+    if (std::filesystem::create_directory(name, ec)) {
+      tmpl = name;
+      return true;
+    }
+  }
+  return false;
+}
+int SetEnv(const char* name, const char* value) { return ::_putenv_s(name, value); }
+int UnsetEnv(const char* name) { return ::_putenv_s(name, ""); }
+#else
+bool MakeTempDir(std::string& tmpl) { return ::mkdtemp(tmpl.data()) != nullptr; }
+int SetEnv(const char* name, const char* value) { return ::setenv(name, value, 1); }
+int UnsetEnv(const char* name) { return ::unsetenv(name); }
+#endif
+}  // namespace
+
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "lumitest-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  Dir = tmpl + "/";
+  if (!MakeTempDir(tmpl)) throw std::runtime_error("cannot create a temporary folder");
+  // The system's own separator, as the paths the program builds from the temporary folder.
+  Dir = tmpl + char(std::filesystem::path::preferred_separator);
 }
 
 TempDir::~TempDir() {
@@ -24,14 +53,14 @@ ScopedEnv::ScopedEnv(std::string name, const std::string& value) : Name(std::mov
     Had = true;
     Saved = old;
   }
-  ::setenv(Name.c_str(), value.c_str(), 1);
+  SetEnv(Name.c_str(), value.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
   if (Had)
-    ::setenv(Name.c_str(), Saved.c_str(), 1);
+    SetEnv(Name.c_str(), Saved.c_str());
   else
-    ::unsetenv(Name.c_str());
+    UnsetEnv(Name.c_str());
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -5,6 +5,16 @@
 
 namespace lumi::test {
 
+// The environment variables that move the user's temporary folder and the folder the shared
+// pictures live under, so that a test can point them at a folder of its own.
+#ifdef _WIN32
+inline constexpr char kTempDirVariable[] = "TMP";
+inline constexpr char kDataDirVariable[] = "ProgramFiles";
+#else
+inline constexpr char kTempDirVariable[] = "TMPDIR";
+inline constexpr char kDataDirVariable[] = "XDG_DATA_HOME";
+#endif
+
 class TempDir {
  public:
   TempDir();

@@ -1,7 +1,5 @@
 #include "demo/DemoSprites.hpp"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "demo/DemoMath.hpp"
+#include "platform/codecs/PictureEncoding.hpp"
 #include "platform/os/Files.hpp"
 
 namespace lumi::demo {
@@ -165,54 +164,40 @@ TBitmap32 PaintBirdFrame(int frame) {
 }
 
 bool WriteBirdGif(const std::string& path, std::string* error) {
-  auto fail = [&](const char* what, int code) {
-    if (error) *error = std::string("cannot write ") + path + ": " + what + " (" + GifErrorString(code) + ")";
+  TGifData gif;
+  gif.Width = kBirdWidth;
+  gif.Height = kBirdHeight;
+  gif.BackgroundIndex = kBirdTransparentIndex;
+  gif.LoopCount = 0;  // NETSCAPE2.0 loop count 0: play forever
+  for (size_t i = 0; i < 16; ++i)
+    gif.GlobalColors.push_back(
+        Color32(255, ToByte(kBirdPalette[i].R), ToByte(kBirdPalette[i].G), ToByte(kBirdPalette[i].B)));
+  for (int f = 0; f < kBirdFrames; ++f) {
+    // Each frame is whole, so the previous one is cleared (restore to background) first.
+    TGifFrame frame;
+    frame.Width = kBirdWidth;
+    frame.Height = kBirdHeight;
+    frame.HasControl = true;
+    frame.SetDisposal(2);
+    frame.SetTransparentFlag(true);
+    frame.Delay = uint16_t(kBirdFrameDelay);
+    frame.TransparentIndex = uint8_t(kBirdTransparentIndex);
+    const TBitmap32 picture = PaintBirdFrame(f);
+    frame.Indices.resize(size_t(kBirdWidth) * kBirdHeight);
+    for (int y = 0; y < kBirdHeight; ++y)
+      for (int x = 0; x < kBirdWidth; ++x) {
+        const TColor32 c = picture.Pixel(x, y);
+        frame.Indices[size_t(y) * kBirdWidth + size_t(x)] =
+            uint8_t(AlphaOf(c) ? NearestBirdColour(c) : kBirdTransparentIndex);
+      }
+    gif.Frames.push_back(std::move(frame));
+  }
+  const std::vector<uint8_t> bytes = EncodeGif(gif);
+  if (bytes.empty() || !WriteFileBytes(path, bytes.data(), bytes.size())) {
+    if (error) *error = "cannot write " + path;
     DeleteFileIfExists(path);
     return false;
-  };
-  int code = 0;
-  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &code);
-  if (!gif) return fail("open", code);
-  std::array<GifColorType, 16> colours{};
-  for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = {ToByte(kBirdPalette[i].R), ToByte(kBirdPalette[i].G), ToByte(kBirdPalette[i].B)};
   }
-  ColorMapObject* map = GifMakeMapObject(int(colours.size()), colours.data());
-  bool ok = map != nullptr;
-  EGifSetGifVersion(gif, true);
-  ok = ok && EGifPutScreenDesc(gif, kBirdWidth, kBirdHeight, 4, kBirdTransparentIndex, map) == GIF_OK;
-  GifFreeMapObject(map);
-  // NETSCAPE2.0 application extension: loop count 0, play forever.
-  static const char kNetscape[] = "NETSCAPE2.0";
-  const GifByteType loop[3] = {1, 0, 0};
-  ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-       EGifPutExtensionBlock(gif, 11, kNetscape) == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
-       EGifPutExtensionTrailer(gif) == GIF_OK;
-  std::vector<GifPixelType> line(kBirdWidth);
-  for (int f = 0; ok && f < kBirdFrames; ++f) {
-    // Each frame is whole, so the previous one is cleared (restore to background) first.
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSE_BACKGROUND;
-    gcb.UserInputFlag = false;
-    gcb.DelayTime = kBirdFrameDelay;
-    gcb.TransparentColor = kBirdTransparentIndex;
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK &&
-         EGifPutImageDesc(gif, 0, 0, kBirdWidth, kBirdHeight, false, nullptr) == GIF_OK;
-    const TBitmap32 frame = PaintBirdFrame(f);
-    for (int y = 0; ok && y < kBirdHeight; ++y) {
-      for (int x = 0; x < kBirdWidth; ++x) {
-        const TColor32 c = frame.Pixel(x, y);
-        line[size_t(x)] = AlphaOf(c) ? NearestBirdColour(c) : kBirdTransparentIndex;
-      }
-      ok = EGifPutLine(gif, line.data(), kBirdWidth) == GIF_OK;
-    }
-  }
-  code = gif->Error;
-  int closeCode = 0;
-  if (EGifCloseFile(gif, &closeCode) != GIF_OK && ok) return fail("close", closeCode);
-  if (!ok) return fail("encode", code);
   return true;
 }
 

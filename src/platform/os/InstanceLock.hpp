@@ -29,9 +29,10 @@ class TFileLock {
   TFileLock() = default;
   void Acquire(const std::string& path);
 
- private:
   int Fd = -1;
   TState Result = TState::Unavailable;
+
+ private:
   std::string LockPath;
 };
 

@@ -1,0 +1,328 @@
+#include "bindings/win32/Win32Window.hpp"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "bindings/win32/Win32Gdi.hpp"
+#include "platform/os/win32/Wide.hpp"
+
+namespace lumi {
+
+namespace {
+
+constexpr wchar_t kMainClass[] = L"LumiscapeSaverWindow";
+constexpr wchar_t kCoverClass[] = L"LumiscapeCoverWindow";
+
+void RegisterClasses(WNDPROC proc) {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = kMainClass;
+  RegisterClassExW(&wc);
+  wc.lpszClassName = kCoverClass;
+  RegisterClassExW(&wc);
+}
+
+struct TMonitors {
+  RECT Primary{0, 0, 0, 0};
+  std::vector<RECT> Others;
+};
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  auto& m = *reinterpret_cast<TMonitors*>(data);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+  if (info.dwFlags & MONITORINFOF_PRIMARY)
+    m.Primary = info.rcMonitor;
+  else
+    m.Others.push_back(info.rcMonitor);
+  return TRUE;
+}
+
+constexpr DWORD kStandAloneStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kFullScreenStyle = WS_POPUP;
+constexpr DWORD kFullScreenExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+
+}  // namespace
+
+TWin32Window::TWin32Window(TKind kind, const std::string& title) : Kind(kind) {
+  RegisterClasses(&WndProc);
+  TMonitors monitors;
+  EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+  if (monitors.Primary.right <= monitors.Primary.left)
+    monitors.Primary = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  Screen = monitors.Primary;
+  const std::wstring caption = win32::Widen(title);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (kind == TKind::FullScreen) {
+    Main = CreateWindowExW(kFullScreenExStyle, kMainClass, caption.c_str(), kFullScreenStyle, Screen.left, Screen.top,
+                           Screen.right - Screen.left, Screen.bottom - Screen.top, nullptr, nullptr, instance, this);
+  } else {
+    RECT r{0, 0, 696, 480};
+    AdjustWindowRectEx(&r, kStandAloneStyle, FALSE, 0);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    Main = CreateWindowExW(0, kMainClass, caption.c_str(), kStandAloneStyle,
+                           Screen.left + (Screen.right - Screen.left - w) / 2,
+                           Screen.top + (Screen.bottom - Screen.top - h) / 2, w, h, nullptr, nullptr, instance, this);
+  }
+  if (!Main) throw std::runtime_error("cannot create the window: " + win32::ErrorText(GetLastError()));
+  if (kind == TKind::FullScreen) {
+    for (const RECT& m : monitors.Others) {
+      HWND cover = CreateWindowExW(kFullScreenExStyle, kCoverClass, L"", kFullScreenStyle, m.left, m.top,
+                                   m.right - m.left, m.bottom - m.top, Main, nullptr, instance, this);
+      if (cover) Covers.push_back(cover);
+    }
+  }
+  ReadClientSize();
+}
+
+TWin32Window::~TWin32Window() {
+  ShowCursor(true);
+  for (HWND w : Covers) DestroyWindow(w);
+  if (Main) DestroyWindow(Main);
+  // What the destroyed windows left in the queue concerns nobody any more.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) break;
+  }
+}
+
+LRESULT CALLBACK TWin32Window::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  return self->OnMessage(hwnd, msg, wp, lp);
+}
+
+LRESULT TWin32Window::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const bool isMain = hwnd == Main;
+  switch (msg) {
+    case WM_CLOSE:
+      CloseRequested = true;
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // painted with the frame
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (isMain) {
+        PaintAll(dc);
+      } else {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SIZE:
+      if (isMain) {
+        const int32_t w = Width, h = Height;
+        ReadClientSize();
+        if ((w != Width || h != Height) && Form) {
+          RepaintAll = true;
+          Form->FormResize();
+        }
+      }
+      return 0;
+    case WM_SETCURSOR:
+      if (CursorHidden && LOWORD(lp) == HTCLIENT) {
+        SetCursor(nullptr);
+        return TRUE;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (Form && !Dispatching) {
+        // Desktop coordinates, so that a move from one monitor's window to another's counts as
+        // the distance it really is.
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ClientToScreen(hwnd, &p);
+        Dispatching = true;
+        Form->FormMouseMove(p.x, p.y);
+        Dispatching = false;
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+      if (Form && !Dispatching) {
+        Dispatching = true;
+        Form->FormMouseDown();
+        Dispatching = false;
+      }
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (Form && !Dispatching) {
+        Dispatching = true;
+        Form->FormKeyDown();
+        Dispatching = false;
+      }
+      return 0;
+    case WM_ENDSESSION:
+      // Log-off or shut-down: the process ends once this returns, so the close runs now and the
+      // scene folder goes with it.
+      if (wp && Form && !SessionEnded) {
+        SessionEnded = true;
+        Form->FormClose();
+        Form->FormDestroy();
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      // The full-screen saver is not moved, sized or switched away from by the system menu; a
+      // second saver start asks it to stay.
+      if (Kind == TKind::FullScreen && ((wp & 0xFFF0) == SC_SCREENSAVE || (wp & 0xFFF0) == SC_MONITORPOWER))
+        return 0;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void TWin32Window::ReadClientSize() {
+  RECT r;
+  if (GetClientRect(Main, &r)) {
+    Width = r.right - r.left;
+    Height = r.bottom - r.top;
+  }
+}
+
+void TWin32Window::Show() {
+  for (HWND w : Covers) {
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    UpdateWindow(w);
+  }
+  ShowWindow(Main, SW_SHOW);
+  if (Kind == TKind::FullScreen) {
+    SetWindowPos(Main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(Main);
+  }
+  SetFocus(Main);
+  ReadClientSize();
+  RepaintAll = true;
+  InvalidateRect(Main, nullptr, FALSE);
+  UpdateWindow(Main);
+}
+
+void TWin32Window::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  // The client area goes where the form asks, counted from the primary monitor's corner.
+  RECT r{0, 0, width, height};
+  const DWORD style = DWORD(GetWindowLongPtrW(Main, GWL_STYLE));
+  const DWORD exStyle = DWORD(GetWindowLongPtrW(Main, GWL_EXSTYLE));
+  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  SetWindowPos(Main, nullptr, Screen.left + left + r.left, Screen.top + top + r.top, r.right - r.left,
+               r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int32_t w = Width, h = Height;
+  ReadClientSize();
+  if (w != Width || h != Height) {
+    RepaintAll = true;
+    if (Form) Form->FormResize();
+  }
+}
+
+void TWin32Window::PaintAll(HDC dc) {
+  if (Painted)
+    win32::CopyFrame(dc, *Painted, PaintedX, PaintedY, Width, Height);
+  else
+    win32::CopyFrame(dc, TBitmap32(), 0, 0, Width, Height);
+}
+
+void TWin32Window::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) {
+  const bool same = !RepaintAll && &frame == Painted && x == PaintedX && y == PaintedY &&
+                    frame.Width == PaintedWidth && frame.Height == PaintedHeight;
+  Painted = &frame;
+  PaintedX = x;
+  PaintedY = y;
+  PaintedWidth = frame.Width;
+  PaintedHeight = frame.Height;
+  HDC dc = GetDC(Main);
+  if (!dc) return;
+  if (!same) {
+    RepaintAll = false;
+    PaintAll(dc);
+  } else {
+    for (const TRect& c : changed) win32::CopyFramePart(dc, frame, x, y, RECT{c.Left, c.Top, c.Right, c.Bottom});
+  }
+  ReleaseDC(Main, dc);
+}
+
+void TWin32Window::ShowCursor(bool visible) {
+  if (CursorHidden == !visible) return;
+  CursorHidden = !visible;
+  ::ShowCursor(visible ? TRUE : FALSE);
+  POINT p;
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) == Main) SetCursor(visible ? LoadCursorW(nullptr, IDC_ARROW) : nullptr);
+}
+
+void TWin32Window::SetStayOnTop(bool onTop) {
+  SetWindowPos(Main, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TWin32Window::SetCaption(const std::string& caption) { SetWindowTextW(Main, win32::Widen(caption).c_str()); }
+
+void TWin32Window::ProcessMessages() {
+  if (Dispatching || !Form) return;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      CloseRequested = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void TWin32Window::Run(const std::atomic<bool>* stop) {
+  if (!Form) return;
+  TFormEvents& form = *Form;
+  MSG msg;
+  for (;;) {
+    if (stop && stop->load()) CloseRequested = true;
+    if (CloseRequested) {
+      CloseRequested = false;
+      if (form.FormCloseQuery()) {
+        form.FormClose();
+        break;
+      }
+    }
+    form.DispatchNotifications();
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        CloseRequested = true;
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      continue;
+    }
+    bool done = true;
+    if (IdleInstalled) form.AppIdle(done);
+    // Nothing to do until the next message; the timeout keeps the stop flag and the music's
+    // notifications answered.
+    if (done) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+  }
+  for (HWND w : Covers) ShowWindow(w, SW_HIDE);
+  ShowWindow(Main, SW_HIDE);
+}
+
+}  // namespace lumi

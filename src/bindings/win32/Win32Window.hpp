@@ -1,0 +1,69 @@
+#pragma once
+// The saver window on Win32: a top-most borderless window over the primary monitor with black
+// windows over the other monitors, or the stand-alone player's framed window; and the message
+// loop that drives the form.
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/IWindowHost.hpp"
+
+namespace lumi {
+
+class TWin32Window final : public IWindowHost {
+ public:
+  enum class TKind { FullScreen, StandAlone };
+
+  // Creates the window, hidden. Throws std::runtime_error when it cannot be made.
+  TWin32Window(TKind kind, const std::string& title);
+  ~TWin32Window() override;
+  TWin32Window(const TWin32Window&) = delete;
+  TWin32Window& operator=(const TWin32Window&) = delete;
+
+  void Attach(TFormEvents& form) override { Form = &form; }
+  void Show() override;
+  void Run(const std::atomic<bool>* stop) override;
+
+  int32_t ClientWidth() const override { return Width; }
+  int32_t ClientHeight() const override { return Height; }
+  int32_t ScreenWidth() const override { return Screen.right - Screen.left; }
+  int32_t ScreenHeight() const override { return Screen.bottom - Screen.top; }
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+  void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) override;
+  void RequestClose() override { CloseRequested = true; }
+  void ShowCursor(bool visible) override;
+  void SetStayOnTop(bool onTop) override;
+  void SetCaption(const std::string& caption) override;
+  void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
+  void ProcessMessages() override;
+
+  HWND Handle() const { return Main; }
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void ReadClientSize();
+  void PaintAll(HDC dc);
+
+  TKind Kind;
+  HWND Main = nullptr;
+  std::vector<HWND> Covers;  // black windows over the other monitors
+  RECT Screen{0, 0, 0, 0};   // the primary monitor in desktop coordinates
+  int32_t Width = 0, Height = 0;
+  TFormEvents* Form = nullptr;
+  bool CloseRequested = false;
+  bool IdleInstalled = false;
+  bool Dispatching = false;
+  bool CursorHidden = false;
+  bool SessionEnded = false;
+
+  // The frame last painted and where: an expose repaints it, a frame at the same place sends
+  // only its changed parts.
+  const TBitmap32* Painted = nullptr;
+  int32_t PaintedX = 0, PaintedY = 0, PaintedWidth = 0, PaintedHeight = 0;
+  bool RepaintAll = true;
+};
+
+}  // namespace lumi
