@@ -29,6 +29,13 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::string* e
     jpeg_destroy_decompress(&cinfo);
     return Fail(error, "JPEG: picture too large");
   }
+  // Huffman coding spends at least one bit on every 8 x 8 block, so a picture of more than 512
+  // pixels per byte of its file cannot be complete: libjpeg would make up the rest, at the full
+  // cost of the size the header claims.
+  if (!cinfo.arith_code && uint64_t(cinfo.image_width) * cinfo.image_height > uint64_t(size) * 512) {
+    jpeg_destroy_decompress(&cinfo);
+    return Fail(error, "JPEG: the data ends long before the picture");
+  }
   cinfo.out_color_space = JCS_EXT_BGRA;  // little-endian 0xAARRGGBB words
   jpeg_start_decompress(&cinfo);
   const int32_t w = int32_t(cinfo.output_width), h = int32_t(cinfo.output_height);
