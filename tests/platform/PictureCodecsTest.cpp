@@ -153,6 +153,9 @@ TEST(PictureCodecs, FailuresAreReportedInTheirOwnWords) {
   const std::vector<uint8_t> gifHeader = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0};
   std::vector<uint8_t> gifEmpty = gifHeader;
   gifEmpty.push_back(0x3B);  // trailer right after the screen
+  // A frame of 4096 x 4096 pixels declared in a file of a few dozen bytes.
+  std::vector<uint8_t> gifClaim = {'G', 'I', 'F', '8', '9', 'a', 0, 16, 0, 16, 0, 0, 0,
+                                   0x2C, 0, 0, 0, 0, 0, 16, 0, 16, 0, 2, 2, 0x4C, 1, 0, 0x3B};
   std::vector<uint8_t> gifNoScreen = gifHeader;
   gifNoScreen[6] = gifNoScreen[8] = 0;
   gifNoScreen.push_back(0x3B);
@@ -195,6 +198,7 @@ TEST(PictureCodecs, FailuresAreReportedInTheirOwnWords) {
       {"not a GIF", TImageFormat::Gif, {'G', 'I', 'F', '0'}, "not a GIF file"},
       {"GIF screen of 0 x 0", TImageFormat::Gif, gifNoScreen, "GIF screen size out of range"},
       {"GIF without frames", TImageFormat::Gif, gifEmpty, "GIF without frames"},
+      {"GIF frame beyond what its file holds", TImageFormat::Gif, gifClaim, "GIF frame larger than the file could hold"},
       {"GIF cut after its screen", TImageFormat::Gif, gifHeader, "GIF data broken before the first frame"},
   };
   for (const auto& c : cases) {
