@@ -233,19 +233,15 @@ int RunInspect(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& file = args[0];
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) {
-    std::fprintf(stderr, "lumiscape-tool inspect: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+  // Only regular files: a FIFO or a device would never end.
+  TInputFile f(file);
+  if (!f.Ok()) {
+    std::fprintf(stderr, "lumiscape-tool inspect: cannot read %s: %s\n", EscapeControlBytes(file).c_str(),
+                 f.OpenError().c_str());
     return 2;
   }
   char magic[8] = {};
-  size_t got = std::fread(magic, 1, 8, f);
-  bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) {
-    std::fprintf(stderr, "lumiscape-tool inspect: cannot read %s\n", file.c_str());
-    return 2;
-  }
+  const size_t got = f.ReadFull(magic, 8);
   const bool isProject = got == 8 && std::memcmp(magic, kProjectMagic, 8) == 0;
 
   TJsonWriter j;

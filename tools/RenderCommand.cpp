@@ -254,6 +254,7 @@ int RunRender(const std::vector<std::string>& args) {
     folder = std::make_unique<TTempFolder>("lumiscape-render");
     TUnpackedScene unpacked = UnpackSceneTo(o.File, folder->Folder);
     folder->Files = unpacked.ResourcePaths;
+    if (!unpacked.Error.empty()) throw std::runtime_error(o.File + ": " + unpacked.Error);
     if (unpacked.ProjectPath.empty()) throw std::runtime_error(o.File + ": the container holds no project");
     projectPath = unpacked.ProjectPath;
   }

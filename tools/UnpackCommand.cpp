@@ -8,6 +8,7 @@
 #include "platform/CommandLine.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
+#include "platform/TextCodec.hpp"
 #include "scene/uProjectExtractor.hpp"
 
 namespace lumi::tool {
@@ -45,10 +46,18 @@ int RunUnpack(const std::vector<std::string>& args) {
   dir = PrepareOutputFolder(dir);
 
   TUnpackedScene scene = UnpackSceneTo(file, dir);
+  if (!scene.Error.empty()) {
+    std::fprintf(stderr, "lumiscape-tool unpack: %s: %s\n", EscapeControlBytes(file).c_str(), scene.Error.c_str());
+    return 1;
+  }
+  // Names come from the file: printed with their control bytes escaped.
   for (const auto& n : scene.SkippedNames)
-    std::fprintf(stderr, "lumiscape-tool unpack: skipped the resource name '%s': not a plain file name\n", n.c_str());
-  for (const auto& p : scene.ResourcePaths) std::printf("%s\n", p.c_str());
-  return 0;
+    std::fprintf(stderr, "lumiscape-tool unpack: skipped the resource name '%s': not a plain file name\n",
+                 EscapeControlBytes(n).c_str());
+  for (const auto& p : scene.FailedNames)
+    std::fprintf(stderr, "lumiscape-tool unpack: cannot create '%s'\n", EscapeControlBytes(p).c_str());
+  for (const auto& p : scene.ResourcePaths) std::printf("%s\n", EscapeControlBytes(p).c_str());
+  return scene.FailedNames.empty() ? 0 : 1;
 }
 
 TToolCommandRegistrar reg{{"unpack", &Usage, &Help, &RunUnpack}};

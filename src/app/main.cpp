@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/os/Files.hpp"
 #include "platform/os/InstanceLock.hpp"
 #include "platform/os/StopSignals.hpp"
+#include "platform/StopWatchdog.hpp"
 #include "saver/FStndAlneScr.hpp"
 #include "settings/uSettings.hpp"
 
@@ -35,6 +37,32 @@ constexpr char kAppTitle[] = "Lumiscape Screensaver";
 
 // The running saver window, for the last-resort clean-up below.
 TfmStndAlneScr* gRunningForm = nullptr;
+
+// A stop request the main thread leaves unanswered this long (a long load, a long frame) ends the
+// program from the watchdog's thread.
+constexpr uint32_t kStopGraceMs = 2000;
+// The scene folder of this run, told by the window before anything is written into it.
+std::mutex gSceneFolderLock;
+std::string gSceneFolder;
+
+void RememberSceneFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> g(gSceneFolderLock);
+  gSceneFolder = folder;
+}
+
+// The watchdog's last words: the scene folder goes (its files were all written by this run, into
+// a private folder), then the process, without running the main thread's clean-up it is stuck
+// before.
+void EndAfterUnansweredStop() {
+  std::string folder;
+  {
+    std::lock_guard<std::mutex> g(gSceneFolderLock);
+    folder = gSceneFolder;
+  }
+  if (!folder.empty()) RemoveFlatFolder(folder);
+  std::fputs("lumiscape: stopped while busy; the scene folder was removed\n", stderr);
+  std::_Exit(1);
+}
 // Xlib ends the process with exit() when the X connection breaks (the server went away at
 // logout): the unpacked scene must not stay behind.
 void RemoveSceneFilesAtExit() {
@@ -46,6 +74,8 @@ void RemoveSceneFilesAtExit() {
 int RunForm(IWindowHost& host, TfmStndAlneScr& form) {
   host.Attach(form);
   gRunningForm = &form;
+  form.Stop = &StopRequested();
+  form.SceneFolderChosen = &RememberSceneFolder;
   form.FormCreate();
   int code = 0;
   bool started = true;
@@ -118,6 +148,7 @@ int RunPreview(const std::string& exePath, const std::string& handleText) {
 
 int Main(int argc, char** argv) {
   InstallStopSignals();
+  TStopWatchdog watchdog(StopRequested(), kStopGraceMs, &EndAfterUnansweredStop);
   std::atexit(&RemoveSceneFilesAtExit);
   std::vector<std::string> args(argv + 1, argv + argc);
   const TPlayerOptions opts = ParsePlayerOptions(args, std::getenv("XSCREENSAVER_WINDOW"));

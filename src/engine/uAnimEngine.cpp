@@ -606,7 +606,8 @@ void TAnimEngine::DrawWeather(int32_t elapsed) {
     Rain->FallSpeed = weather.FallSpeed;
     Rain->DropLength = weather.DropLength;
     Rain->Opacity = weather.Opacity;
-    Rain->Angle = 180 - weather.Angle;
+    // Only the direction matters: whole turns are taken off so that no angle overflows.
+    Rain->Angle = int32_t((180 - int64_t(weather.Angle)) % 360);
     Rain->Animate();
     CompositeCurrent = false;  // drops are long lines: the next frame copies everything
   }

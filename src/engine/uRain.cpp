@@ -60,21 +60,27 @@ void TRain::Animate() {
   DrawDrops();
 }
 
+namespace {
+// A streak's end point as a pixel coordinate; far-off values only need to stay far off.
+int32_t Coordinate(double v) { return int32_t(std::clamp<int64_t>(Round64(v), INT32_MIN / 2, INT32_MAX / 2)); }
+}  // namespace
+
 void TRain::DrawDrops() {
   if (!Bitmap) return;
   const double slant = CosDeg(Angle);
   for (const TRainDrop& d : Drops) {
-    const int32_t x0 = Round(d.X), y0 = Round(d.Y);
+    const int32_t x0 = Coordinate(d.X), y0 = Coordinate(d.Y);
     const int32_t shade = 5 - d.Size;  // 1..3
     const int32_t grey = 200 + 55 / shade;
-    const int32_t ye = Round(y0 + double(d.Size) * d.Length * DropLength / 10.0);
-    const int32_t xe = Round(x0 + slant * (ye - y0));
-    const int32_t xm = Round(x0 + 6.0 * (xe - x0) / 8.0);
-    const int32_t ym = Round(y0 + 6.0 * (ye - y0) / 8.0);
-    const int32_t tail = Round((150 - shade * 20) * Opacity / 10.0);
-    const int32_t head = Round((255 - shade * 20) * Opacity / 10.0);
-    DrawSteppedLine(*Bitmap, x0, y0, xm, ym, Grey(grey, tail));
-    DrawSteppedLine(*Bitmap, xm, ym, xe, ye, Grey(grey, head));
+    const int32_t ye = Coordinate(y0 + double(d.Size) * d.Length * DropLength / 10.0);
+    const int32_t xe = Coordinate(x0 + slant * (double(ye) - y0));
+    const int32_t xm = Coordinate(x0 + 6.0 * (double(xe) - x0) / 8.0);
+    const int32_t ym = Coordinate(y0 + 6.0 * (double(ye) - y0) / 8.0);
+    const int64_t tail = std::clamp<int64_t>(Round64((150 - shade * 20) * double(Opacity) / 10.0), 0, 255);
+    const int64_t head = std::clamp<int64_t>(Round64((255 - shade * 20) * double(Opacity) / 10.0), 0, 255);
+    // The stepped lines walk only the part of a streak that crosses the picture.
+    DrawSteppedLine(*Bitmap, x0, y0, xm, ym, Grey(grey, int32_t(tail)));
+    DrawSteppedLine(*Bitmap, xm, ym, xe, ye, Grey(grey, int32_t(head)));
   }
 }
 

@@ -80,7 +80,7 @@ void TSnow::DrawFlake(int32_t x, int32_t y, int32_t size) {
   const bool inside = x >= 1 && y >= 1 && int64_t(x) + 2 < bmp.Width && int64_t(y) + 2 < bmp.Height;
   for (size_t i = 0; i < n; ++i) {
     const TFlakePixel& p = first[i];
-    const int32_t alpha = std::clamp((p.Base - (4 - s) * 40) * Opacity / 10, 0, 255);
+    const int32_t alpha = int32_t(std::clamp<int64_t>(int64_t(p.Base - (4 - s) * 40) * Opacity / 10, 0, 255));
     const TColor32 c = Color32(uint8_t(alpha), 255, 255, 255);
     if (inside) {
       TColor32& px = bmp.Row(y + p.Dy)[x + p.Dx];

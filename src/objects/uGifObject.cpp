@@ -24,13 +24,13 @@ TGifObject::~TGifObject() {
   StopPainting();
 }
 
-void TGifObject::LoadFromText(const std::string& text) {
-  Ini.LoadFromText(text);
+void TGifObject::LoadFromIni(const TIniStore& objects) {
   const std::string s = ObjectSectionName(Index);
+  Ini.AssignSection(objects, s);
   ReadPictureKeys(s, 0);
   AnimSpeed = Ini.ReadInteger(s, "AnimSpeed", 10);
   RefreshFrame = Ini.ReadBool(s, "RefreshFrame", false);
-  LoadSettings(text);
+  ReadSettings();
 }
 
 std::string TGifObject::SaveToText() {
@@ -57,10 +57,10 @@ void TGifObject::LoadPicture(const std::string& path) {
   if (!FileExists(path)) return;
   try {
     StopPainting();
-    auto bytes = ReadFileBytes(path);
-    if (!bytes) return;
+    std::vector<uint8_t> bytes;
+    if (!limits::ReadResourceFile(path, bytes)) return;
     auto gif = std::make_unique<TGifData>();
-    if (!DecodeGif(bytes->data(), bytes->size(), *gif)) return;
+    if (!DecodeGif(bytes.data(), bytes.size(), *gif)) return;
 
     if (TransparentType == 1 || TransparentType == 2) {
       int32_t color = TransparentColor;

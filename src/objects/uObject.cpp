@@ -62,7 +62,24 @@ uint8_t TAnimObject::OpacityAlpha() const {
 // ---- object text --------------------------------------------------------------------------
 
 void TAnimObject::LoadSettings(const std::string& text) {
-  Ini.LoadFromText(text);
+  TIniStore objects;
+  objects.LoadFromText(text);
+  Ini.AssignSection(objects, ObjectSectionName(Index));
+  ReadSettings();
+}
+
+void TAnimObject::LoadFromText(const std::string& text) {
+  TIniStore objects;
+  objects.LoadFromText(text);
+  LoadFromIni(objects);
+}
+
+void TAnimObject::LoadFromIni(const TIniStore& objects) {
+  Ini.AssignSection(objects, ObjectSectionName(Index));
+  ReadSettings();
+}
+
+void TAnimObject::ReadSettings() {
   const std::string s = ObjectSectionName(Index);
   Width = Ini.ReadInteger(s, "Width", Width);
   Height = Ini.ReadInteger(s, "Height", Height);

@@ -136,9 +136,13 @@ class TAnimObject {
   virtual void Prepare();
   virtual void StopAnimation();
   virtual std::string SaveToText();
-  virtual void LoadSettings(const std::string& text);
-  // Picture keys first, then LoadSettings; the base reads the common keys only.
-  virtual void LoadFromText(const std::string& text) { LoadSettings(text); }
+  // The common keys of the object's section of `text`.
+  void LoadSettings(const std::string& text);
+  // Every key of the object's section of `text`: picture keys first, then the common keys.
+  void LoadFromText(const std::string& text);
+  // The same from a parsed objects text, which the object list parses once for all objects. The
+  // object keeps a copy of its own section only.
+  virtual void LoadFromIni(const TIniStore& objects);
 
   void StartAnimation();
   void Tick();
@@ -166,6 +170,8 @@ class TAnimObject {
   // The snapshot as of now; callers hold Lock or own the object exclusively.
   TObjectView MakeView() const;
   void Publish();
+  // Reads the common keys from Ini.
+  void ReadSettings();
   // Writes values[i] under keys[i] into the object's own section of Ini.
   void WriteKeys(std::span<const char* const> keys, std::span<const std::string> values);
 
@@ -212,7 +218,7 @@ class TImgObject : public TAnimImgObject {
 
   void Prepare() override;
   std::string SaveToText() override;
-  void LoadFromText(const std::string& text) override;
+  void LoadFromIni(const TIniStore& objects) override;
   void Draw(TBitmap32& target, const TObjectView& v) override;
 
   void LoadPicture(const std::string& path) override;
@@ -235,7 +241,7 @@ class TGifObject : public TAnimImgObject {
   void Prepare() override;
   void StopAnimation() override;
   std::string SaveToText() override;
-  void LoadFromText(const std::string& text) override;
+  void LoadFromIni(const TIniStore& objects) override;
   void SyncPicture() override;
   void Draw(TBitmap32& target, const TObjectView& v) override;
   void AdvanceTiming(uint32_t now) override;
@@ -263,6 +269,8 @@ class TAnimObjects {
 
   void Add(std::unique_ptr<TAnimObject> obj);
   void Clear();
+  // One object per section whose "ObjType" is GIF or IMG. Throws std::runtime_error, leaving the
+  // list empty, for more than limits::kMaxObjects objects or a line over the INI line limit.
   void LoadFromText(const std::string& text);
   // Applies to the current objects and to every object added later.
   void SetManualTicking(bool manual);

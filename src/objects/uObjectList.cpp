@@ -1,7 +1,10 @@
 // The object list and the per-object worker thread.
 #include "objects/uObject.hpp"
 
+#include <stdexcept>
+
 #include "platform/Clock.hpp"
+#include "platform/ResourceLimits.hpp"
 
 namespace lumi {
 
@@ -80,8 +83,12 @@ void TAnimObjects::SetManualTicking(bool manual) {
 
 void TAnimObjects::LoadFromText(const std::string& text) {
   Clear();
+  // Parsed once; each object copies its own section.
   TIniStore ini;
   ini.LoadFromText(text);
+  if (ini.SkippedLongLines() > 0)
+    throw std::runtime_error(limits::LimitMessage("A line of the objects text",
+                                                  std::to_string(limits::kMaxIniLineBytes) + " bytes a line"));
   const int32_t n = int32_t(ini.SectionCount());
   for (int32_t number = 0; number < n; ++number) {
     const std::string type = ini.ReadString(ObjectSectionName(number), "ObjType", "");
@@ -92,9 +99,14 @@ void TAnimObjects::LoadFromText(const std::string& text) {
       obj = std::make_unique<TImgObject>();
     else
       continue;
+    if (Count >= limits::kMaxObjects) {
+      Clear();
+      throw std::runtime_error(
+          limits::LimitMessage("The number of objects", std::to_string(limits::kMaxObjects) + " objects"));
+    }
     TAnimObject* raw = obj.get();
     Add(std::move(obj));
-    raw->LoadFromText(text);
+    raw->LoadFromIni(ini);
   }
 }
 

@@ -66,12 +66,12 @@ TImgObject::TImgObject() = default;
 
 TImgObject::~TImgObject() { Thread->Terminate(); }
 
-void TImgObject::LoadFromText(const std::string& text) {
-  Ini.LoadFromText(text);
+void TImgObject::LoadFromIni(const TIniStore& objects) {
   const std::string s = ObjectSectionName(Index);
+  Ini.AssignSection(objects, s);
   const std::string name = Ini.ReadString(s, "Filename", FileName);
   ReadPictureKeys(s, UpperAscii(ExtractFileExt(name)) == ".PNG" ? 0 : 1);
-  LoadSettings(text);
+  ReadSettings();
 }
 
 std::string TImgObject::SaveToText() {
@@ -90,9 +90,9 @@ void TImgObject::LoadPicture(const std::string& path) {
   IsPng = false;
   TDecodedImage png;
   bool decodedPng = false;
-  if (auto bytes = ReadFileBytes(path)) {
-    const uint8_t* d = bytes->data();
-    const size_t n = bytes->size();
+  if (std::vector<uint8_t> bytes; limits::ReadResourceFile(path, bytes)) {
+    const uint8_t* d = bytes.data();
+    const size_t n = bytes.size();
     TBitmap32 pic;
     bool ok = false;
     switch (SniffImageFormat(d, n)) {

@@ -174,20 +174,39 @@ void ForPolygonCells(int32_t width, int32_t height, const TFloatPoint* points, s
   }
 }
 
-// Calls plot(x, y) for every pixel of the stepped line (x1, y1) -> (x2, y2), inside or not.
+// Calls plot(x, y) for every pixel of the stepped line (x1, y1) -> (x2, y2) that lies inside a
+// width x height picture. The walk starts at the first step whose major coordinate is inside and
+// stops behind the last, so a line of any length costs at most one step per row or column of
+// the picture; the pixels are those of the whole walk.
+// Products of two coordinate differences need more than 64 bits.
+__extension__ typedef __int128 TWide;
+
 template <class Plot>
-void ForSteppedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot&& plot) {
+void ForSteppedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t width, int64_t height, Plot&& plot) {
   const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
   const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
   const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   const int64_t n = std::max(ax, ay);
-  int64_t x = x1, y = y1;
   // Bresenham along the major axis; the error starts half a step in so that the minor axis
   // changes at the midpoint and the line is symmetric.
-  int64_t err = (ax >= ay ? ax : ay) / 2;
-  for (int64_t i = 0; i < n; ++i) {
-    plot(x, y);
-    if (ax >= ay) {
+  const bool xMajor = ax >= ay;
+  const int64_t major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
+  const int64_t err0 = major / 2;
+  const int64_t start = xMajor ? x1 : y1, step = xMajor ? sx : sy, size = xMajor ? width : height;
+  // Steps i in [first, last) whose major coordinate start + step * i lies in [0, size).
+  const int64_t first = std::max<int64_t>(0, step > 0 ? -start : start - (size - 1));
+  const int64_t last = std::min<int64_t>(n, step > 0 ? size - start : start + 1);
+  if (first >= last) return;
+  // The error after `first` steps: each step takes `minor` off and the minor axis moves (adding
+  // `major`) whenever it would fall below 0, so it moved ceil((first * minor - err0) / major) times.
+  const TWide owed = TWide(first) * minor - err0;
+  const int64_t moves = owed > 0 ? int64_t((owed + major - 1) / major) : 0;
+  int64_t err = int64_t(TWide(err0) - TWide(first) * minor + TWide(moves) * major);
+  int64_t x = xMajor ? x1 + sx * first : x1 + sx * moves;
+  int64_t y = xMajor ? y1 + sy * moves : y1 + sy * first;
+  for (int64_t i = first; i < last; ++i) {
+    if (x >= 0 && y >= 0 && x < width && y < height) plot(x, y);
+    if (xMajor) {
       x += sx;
       err -= ay;
       if (err < 0) {
@@ -207,9 +226,8 @@ void ForSteppedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot&& plot)
 }  // namespace
 
 void DrawSteppedLine(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 c) {
-  ForSteppedLine(x1, y1, x2, y2, [&](int64_t x, int64_t y) {
-    if (x >= 0 && y >= 0 && x < bmp.Width && y < bmp.Height) BlendPixel(bmp, int32_t(x), int32_t(y), c);
-  });
+  ForSteppedLine(x1, y1, x2, y2, bmp.Width, bmp.Height,
+                 [&](int64_t x, int64_t y) { BlendPixel(bmp, int32_t(x), int32_t(y), c); });
 }
 
 void FillPolygonAA(TBitmap32& bmp, const TFloatPoint* points, size_t count, TColor32 c) {
@@ -234,9 +252,8 @@ void RecordPolygonAA(int32_t width, int32_t height, const TFloatPoint* points, s
 
 void RecordSteppedLine(int32_t width, int32_t height, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 c,
                        std::vector<TBlendOp>& ops) {
-  ForSteppedLine(x1, y1, x2, y2, [&](int64_t x, int64_t y) {
-    if (x >= 0 && y >= 0 && x < width && y < height)
-      ops.push_back(TBlendOp{uint32_t(y) * uint32_t(width) + uint32_t(x), c, AlphaOf(c)});
+  ForSteppedLine(x1, y1, x2, y2, width, height, [&](int64_t x, int64_t y) {
+    ops.push_back(TBlendOp{uint32_t(y) * uint32_t(width) + uint32_t(x), c, AlphaOf(c)});
   });
 }
 

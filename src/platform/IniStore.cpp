@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/ResourceLimits.hpp"
+
 namespace lumi {
 
 namespace {
@@ -62,28 +64,54 @@ std::optional<int32_t> ParseIniInteger(std::string_view t, bool allowHex) {
   return static_cast<int32_t>(v);
 }
 
-void TIniStore::LoadFromText(std::string_view text) {
+size_t TAsciiCaseHash::operator()(std::string_view s) const noexcept {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
+  for (char c : s) h = (h ^ uint8_t(UpperChar(c))) * 1099511628211ull;
+  return size_t(h);
+}
+
+bool TAsciiCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+  return SameTextAscii(a, b);
+}
+
+void TIniStore::Clear() {
   Sections.clear();
+  SectionIndex.clear();
+  LongLines = 0;
+}
+
+void TIniStore::LoadFromText(std::string_view text) {
+  Clear();
+  // A section that occurs again replaces the earlier one, which is only marked here and left out
+  // at the end: the sections keep the order of their last occurrences.
+  std::vector<Section> parsed;
+  std::vector<bool> replaced;
   Section* current = nullptr;
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string line = TrimBlanks(text.substr(pos, end - pos));
+    const std::string_view raw = text.substr(pos, end - pos);
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
     pos = end + 1;
+    if (raw.size() > limits::kMaxIniLineBytes) {
+      ++LongLines;
+      continue;
+    }
+    std::string line = TrimBlanks(raw);
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
       std::string name = TrimBlanks(std::string_view(line).substr(1, line.size() - 2));
-      // A section that occurs again replaces the earlier one: only the last occurrence is read.
-      for (size_t i = 0; i < Sections.size(); ++i) {
-        if (SameTextAscii(Sections[i].Name, name)) {
-          Sections.erase(Sections.begin() + long(i));
-          break;
-        }
+      auto [it, fresh] = SectionIndex.try_emplace(name, parsed.size());
+      if (!fresh) {
+        replaced[it->second] = true;
+        parsed[it->second].Entries.clear();
+        parsed[it->second].KeyIndex.clear();
+        it->second = parsed.size();
       }
-      Sections.push_back(Section{name, {}});
-      current = &Sections.back();
+      parsed.push_back(Section{std::move(name), {}});
+      replaced.push_back(false);
+      current = &parsed.back();
       continue;
     }
     if (!current) continue;
@@ -91,16 +119,27 @@ void TIniStore::LoadFromText(std::string_view text) {
     if (eq == std::string::npos) continue;
     std::string key = TrimBlanks(std::string_view(line).substr(0, eq));
     std::string value = TrimBlanks(std::string_view(line).substr(eq + 1));
-    bool replaced = false;
-    for (auto& e : current->Entries) {
-      if (SameTextAscii(e.Key, key)) {
-        e.Value = value;  // last occurrence wins
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) current->Entries.push_back(Entry{key, value});
+    auto [it, fresh] = current->KeyIndex.try_emplace(key, current->Entries.size());
+    if (fresh)
+      current->Entries.push_back(Entry{std::move(key), std::move(value)});
+    else
+      current->Entries[it->second].Value = std::move(value);  // last occurrence wins, in the first's place
   }
+  SectionIndex.clear();
+  for (size_t i = 0; i < parsed.size(); ++i) {
+    if (replaced[i]) continue;
+    SectionIndex.emplace(parsed[i].Name, Sections.size());
+    Sections.push_back(std::move(parsed[i]));
+  }
+}
+
+void TIniStore::AssignSection(const TIniStore& other, std::string_view name) {
+  std::optional<Section> copy;
+  if (const Section* s = other.FindSection(name)) copy = *s;
+  Clear();
+  if (!copy) return;
+  SectionIndex.emplace(copy->Name, 0);
+  Sections.push_back(std::move(*copy));
 }
 
 std::string TIniStore::Text() const {
@@ -114,14 +153,14 @@ std::string TIniStore::Text() const {
 }
 
 const TIniStore::Section* TIniStore::FindSection(std::string_view name) const {
-  for (const auto& s : Sections)
-    if (SameTextAscii(s.Name, name)) return &s;
-  return nullptr;
+  auto it = SectionIndex.find(name);
+  return it == SectionIndex.end() ? nullptr : &Sections[it->second];
 }
 
 TIniStore::Section& TIniStore::SectionForWrite(std::string_view name) {
-  for (auto& s : Sections)
-    if (SameTextAscii(s.Name, name)) return s;
+  auto it = SectionIndex.find(name);
+  if (it != SectionIndex.end()) return Sections[it->second];
+  SectionIndex.emplace(std::string(name), Sections.size());
   Sections.push_back(Section{std::string(name), {}});
   return Sections.back();
 }
@@ -129,9 +168,9 @@ TIniStore::Section& TIniStore::SectionForWrite(std::string_view name) {
 std::optional<std::string> TIniStore::Find(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
-  for (const auto& e : s->Entries)
-    if (SameTextAscii(e.Key, key)) return e.Value;
-  return std::nullopt;
+  auto it = s->KeyIndex.find(key);
+  if (it == s->KeyIndex.end()) return std::nullopt;
+  return s->Entries[it->second].Value;
 }
 
 std::string TIniStore::ReadString(std::string_view section, std::string_view key, const std::string& def) const {
@@ -152,13 +191,11 @@ bool TIniStore::ReadBool(std::string_view section, std::string_view key, bool de
 
 void TIniStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   Section& s = SectionForWrite(section);
-  for (auto& e : s.Entries) {
-    if (SameTextAscii(e.Key, key)) {
-      e.Value = std::string(value);
-      return;
-    }
-  }
-  s.Entries.push_back(Entry{std::string(key), std::string(value)});
+  auto [it, fresh] = s.KeyIndex.try_emplace(std::string(key), s.Entries.size());
+  if (fresh)
+    s.Entries.push_back(Entry{std::string(key), std::string(value)});
+  else
+    s.Entries[it->second].Value = std::string(value);
 }
 
 void TIniStore::WriteInteger(std::string_view section, std::string_view key, int64_t value) {

@@ -3,13 +3,28 @@
 // lines are trimmed, ';' starts a comment line, section and key names match without regard to
 // case, the last occurrence of a section or key is the one read, booleans are integers
 // (any non-zero value is true, written "1"/"0"), a malformed value gives the default.
+// Lines longer than limits::kMaxIniLineBytes are not read (SkippedLongLines counts them).
+// Sections and keys are found through hash indexes, so reading and loading cost time in
+// proportion to the text.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lumi {
+
+// Hash and equality of names without regard to ASCII case; string views look up strings.
+struct TAsciiCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept;
+};
+struct TAsciiCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+using TNameIndex = std::unordered_map<std::string, size_t, TAsciiCaseHash, TAsciiCaseEqual>;
 
 class TIniStore {
  public:
@@ -20,6 +35,7 @@ class TIniStore {
   struct Section {
     std::string Name;
     std::vector<Entry> Entries;
+    TNameIndex KeyIndex = {};  // key -> position in Entries
   };
 
   // Integers may also be written as 0x hex (the settings file allows it; scene texts do not).
@@ -30,7 +46,9 @@ class TIniStore {
   // One section after another, "[Name]" then "Key=Value" lines, CR LF line ends,
   // a blank line between sections.
   std::string Text() const;
-  void Clear() { Sections.clear(); }
+  void Clear();
+  // Replaces the content by a copy of `other`'s section `name` (nothing when it has none).
+  void AssignSection(const TIniStore& other, std::string_view name);
 
   size_t SectionCount() const { return Sections.size(); }
   bool SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
@@ -44,10 +62,16 @@ class TIniStore {
   void WriteInteger(std::string_view section, std::string_view key, int64_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
 
+  // Read freely; change only through the calls above, which keep the indexes.
   std::vector<Section> Sections;
   bool AllowHex;
+  // Lines of the last LoadFromText dropped for their length.
+  size_t SkippedLongLines() const { return LongLines; }
 
  private:
+  TNameIndex SectionIndex;  // section name -> position in Sections
+  size_t LongLines = 0;
+
   const Section* FindSection(std::string_view name) const;
   Section& SectionForWrite(std::string_view name);
 };

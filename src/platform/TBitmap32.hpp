@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ResourceLimits.hpp"
+
 namespace lumi {
 
 using TColor32 = uint32_t;  // 0xAARRGGBB
@@ -49,10 +51,8 @@ class TBitmap32 {
 };
 
 // Pictures larger than this are refused by every decoder and by the project loader.
-constexpr int32_t kMaxPictureSide = 16384;
-constexpr int64_t kMaxPicturePixels = 64LL * 1000 * 1000;
-inline bool PictureSizeAllowed(int64_t w, int64_t h) {
-  return w >= 0 && h >= 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;
-}
+using limits::kMaxPictureSide;
+using limits::kMaxPicturePixels;
+using limits::PictureSizeAllowed;
 
 }  // namespace lumi

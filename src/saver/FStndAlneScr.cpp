@@ -47,21 +47,27 @@ void TfmStndAlneScr::FormShow() {
     if (Placement == TSaverPlacement::HostWindow) {
       // Several hosted players run at once, one per monitor: each unpacks into a folder of its own.
       HostedFolder = std::make_unique<THostedSceneFolder>(UserTempDir(), ExtractFileName(ExeFile));
-      scene = UnpackSceneTo(ContainerFile, HostedFolder->Folder());
+      if (SceneFolderChosen) SceneFolderChosen(HostedFolder->Folder());
+      scene = UnpackSceneTo(ContainerFile, HostedFolder->Folder(), Stop);
     } else {
-      scene = UnpackScene(ContainerFile, ExtractFileName(ExeFile));
+      if (SceneFolderChosen && IsPlainFileName(ExtractFileName(ExeFile)))
+        SceneFolderChosen(SceneFolderPath(ExtractFileName(ExeFile)));
+      scene = UnpackScene(ContainerFile, ExtractFileName(ExeFile), Stop);
     }
   } catch (const std::exception& e) {
     // The host decides when its player ends: without a scene the window stays black until then.
     if (Placement != TSaverPlacement::HostWindow) throw;
     StartError = e.what();
   }
+  if (!scene.Error.empty() && StartError.empty()) StartError = "the scene does not load: " + scene.Error;
   SceneFolder = scene.Folder;
   ExtractedFiles = scene.ResourcePaths;
   ProjectFile = scene.ProjectPath;
   MusicFile = scene.MusicPath;
   MusicVolume = scene.MusicVolume;
   SoundVolume = scene.SoundVolume;
+  // Asked to stop while unpacking: no load; the event loop closes the window at once.
+  if (Stop && Stop->load()) ProjectFile.clear();
   if (!Scene.Load(ProjectFile, SceneFolder) && StartError.empty())
     StartError = "the scene does not load: " +
                  (ProjectFile.empty() ? std::string("the file carries no project") : Scene.Project->LastError);

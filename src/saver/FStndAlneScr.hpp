@@ -2,7 +2,9 @@
 // The one window of the full-screen and stand-alone modes: unpacks the scene when shown, plays it
 // from idle time, closes on input as a screensaver, and deletes everything it unpacked.
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,11 @@ class TfmStndAlneScr final : public TFormEvents {
   // started by (a link). The name rules (".EXE", the scene folder, the settings file) go by the
   // name.
   std::string ContainerFile;
+  // The system's request to end the program: the unpacking stops and the load is skipped once it
+  // is set (the event loop then closes the window).
+  const std::atomic<bool>* Stop = nullptr;
+  // Told the scene folder before anything is written into it (the last-resort clean-up).
+  std::function<void(const std::string& folder)> SceneFolderChosen;
   // Why the scene cannot be shown (the window stays black); empty when it plays.
   std::string StartError;
   std::string LastError;

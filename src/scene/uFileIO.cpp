@@ -125,8 +125,7 @@ void DecodeRunMap(const TDynIntArray& map, TBitmap32& bmp) {
   if (height == 0) throw std::runtime_error("Region map has a height of 0");
   if (width < 0 || height < 0) throw std::runtime_error("Region map has a negative size");
   if (!PictureSizeAllowed(width, height))
-    throw std::runtime_error("Region map of " + std::to_string(width) + " x " + std::to_string(height) +
-                             " pixels is too large");
+    throw std::runtime_error(limits::PictureLimitMessage("Region map", width, height));
   bmp.SetSize(width, height, kUnpaintedMapPixel);
   const int64_t total = int64_t(width) * height;
   int64_t pos = 0;  // pixels painted so far, row by row: runs carry over the end of a row

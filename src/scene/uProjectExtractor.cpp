@@ -1,12 +1,14 @@
 #include "scene/uProjectExtractor.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <stdexcept>
 
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
+#include "platform/ResourceLimits.hpp"
 #include "scene/uCommonConst.hpp"
 
 namespace lumi {
@@ -24,21 +26,14 @@ std::array<char, kResourceMarkerLength> PlainMarker() {
   return m;
 }
 
-// A size field; a field cut off by the end of the file reads as 0 (so the resource is empty).
-int32_t ReadSize(TInputFile& in) {
-  uint8_t b[4];
-  if (in.ReadFull(b, 4) != 4) return 0;
-  int32_t s = ReadLE32(b);
-  return s < 0 ? 0 : s;  // a negative size never comes from the studio: treat it as empty
-}
-
 // Copies `size` bytes through the fixed buffer into `out` (or drops them when it is not open).
 // Returns the number of bytes that the input still held.
-int64_t CopyResource(TInputFile& in, TOutputFile* out, int64_t size) {
+int64_t CopyResource(TInputFile& in, TOutputFile* out, int64_t size, const std::atomic<bool>* cancel = nullptr) {
   uint8_t buf[kBufferSize];
   int64_t c = 0;
   bool writing = out && out->Ok();
   while (c < size) {
+    if (cancel && cancel->load()) break;
     size_t want = c + int64_t(kBufferSize) > size ? size_t(size - c) : kBufferSize;
     size_t got = in.Read(buf, want);
     if (got == 0) break;
@@ -87,20 +82,81 @@ bool FindResourceBlock(const std::string& fileName, int64_t& offset, int32_t& co
   }
 }
 
-void ExtractResources(const std::string& fileName, const std::vector<std::string>& outNames) {
+namespace {
+struct TExtraction {
+  std::vector<std::string> Created;  // the files made, in resource order
+  std::string Error;                 // a limit that stopped the extraction
+};
+
+// Copies resource i into names[i] for every listed i below the container's count, in one pass
+// that ends behind the last listed resource: unlisted resources are skipped by seeking, and the
+// cost follows the resources the file holds, not the indices the names claim. Resources wholly
+// beyond the end of the file are created empty. The bytes written stay within `budget`.
+TExtraction ExtractListed(const std::string& fileName, const std::map<int64_t, std::string>& names, int64_t budget,
+                          const std::atomic<bool>* cancel = nullptr) {
+  TExtraction r;
   int64_t offset = 0;
   int32_t count = 0;
-  if (!FindResourceBlock(fileName, offset, count)) return;
+  if (names.empty() || !FindResourceBlock(fileName, offset, count)) return r;
   TInputFile in(fileName);
   uint8_t c[4];
-  if (!in.Ok() || !in.Seek(offset) || in.ReadFull(c, 4) != 4) return;
+  if (!in.Ok() || !in.Seek(offset) || in.ReadFull(c, 4) != 4) return r;
   count = ReadLE32(c);
-  for (int64_t i = 1; i <= int64_t(outNames.size()) && i <= count; ++i) {
-    int32_t size = ReadSize(in);
-    // A symlink found at the name is removed first, so its target is never touched.
-    TOutputFile out(outNames[size_t(i - 1)], true);
-    CopyResource(in, &out, size);
+  int64_t pos = offset + 4;  // file position of the next size field
+  int64_t next = 0;          // the resource whose size field comes next
+  bool ended = false;
+  for (const auto& [index, name] : names) {
+    if (index < 0 || index >= count) break;
+    int64_t size = 0;
+    while (!ended && next <= index) {
+      uint8_t b[4];
+      if (in.ReadFull(b, 4) != 4) {
+        ended = true;
+        break;
+      }
+      pos += 4;
+      const int64_t s = std::max(ReadLE32(b), 0);
+      if (next++ == index) {
+        size = s;
+        break;
+      }
+      if (!in.Skip(s)) ended = true;
+      pos += s;
+    }
+    // What the file still holds of the resource is what would be written.
+    const int64_t held = ended ? 0 : std::clamp<int64_t>(in.Size() - pos, 0, size);
+    if (held > budget) {
+      r.Error = limits::LimitMessage("The scene's resources",
+                                     std::to_string(limits::kMaxExtractedBytes) + " bytes extracted");
+      return r;
+    }
+    if (cancel && cancel->load()) {
+      r.Error = "the program was asked to stop";
+      return r;
+    }
+    TOutputFile out(name, true);
+    if (out.Ok()) r.Created.push_back(name);
+    const int64_t copied = ended ? 0 : CopyResource(in, name.empty() ? nullptr : &out, size, cancel);
+    budget -= copied;
+    pos += copied;
+    if (cancel && cancel->load()) {
+      r.Error = "the program was asked to stop";
+      return r;
+    }
+    if (copied < size) ended = true;
   }
+  return r;
+}
+
+std::map<int64_t, std::string> Listed(const std::vector<std::string>& names) {
+  std::map<int64_t, std::string> m;
+  for (size_t i = 0; i < names.size(); ++i) m[int64_t(i)] = names[i];
+  return m;
+}
+}  // namespace
+
+void ExtractResources(const std::string& fileName, const std::vector<std::string>& outNames) {
+  ExtractListed(fileName, Listed(outNames), limits::kMaxExtractedBytes);
 }
 
 bool ReadContainerInfo(const std::string& fileName, TContainerInfo& info) {
@@ -108,7 +164,7 @@ bool ReadContainerInfo(const std::string& fileName, TContainerInfo& info) {
   TInputFile in(fileName);
   if (!in.Ok() || !in.Seek(info.Offset + 4)) return false;
   info.ResourceSizes.clear();
-  for (int32_t i = 0; i < info.Count; ++i) {
+  for (int32_t i = 0; i < info.Count && i < limits::kMaxResources; ++i) {
     uint8_t b[4];
     if (in.ReadFull(b, 4) != 4) break;
     int32_t size = ReadLE32(b);
@@ -123,7 +179,8 @@ namespace {
 bool SeekToResource(TInputFile& in, const std::string& fileName, int index, int32_t& size) {
   int64_t offset = 0;
   int32_t count = 0;
-  if (index < 0 || !FindResourceBlock(fileName, offset, count) || index >= count) return false;
+  if (index < 0 || index >= limits::kMaxResources || !FindResourceBlock(fileName, offset, count) || index >= count)
+    return false;
   if (!in.Ok() || !in.Seek(offset + 4)) return false;
   for (int i = 0;; ++i) {
     uint8_t b[4];
@@ -156,15 +213,32 @@ bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& 
   return got == size_t(size);
 }
 
-TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder) {
+TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder, const std::atomic<bool>* cancel) {
   TUnpackedScene scene;
   scene.Folder = folder;
   const std::string headerPath = folder + "ZRHeader.dat";
-  ExtractResources(exePath, {headerPath});
+  auto fail = [&](const std::string& error, const std::vector<std::string>& written) {
+    for (const std::string& p : written) DeleteFileIfExists(p);
+    scene.Error = error;
+    scene.ResourcePaths.clear();
+    return scene;
+  };
 
+  // The header is read whole: it must fit the limit for what is held in memory.
+  const TExtraction head = ExtractListed(exePath, {{0, headerPath}}, limits::kMaxResourceBytes, cancel);
+  if (cancel && cancel->load()) return fail(head.Error, head.Created);
+  if (!head.Error.empty())
+    return fail(limits::LimitMessage("The scene's header", std::to_string(limits::kMaxResourceBytes) +
+                                                             " bytes held in memory"),
+                head.Created);
   TIniStore header;
-  if (auto bytes = ReadFileBytes(headerPath))
-    header.LoadFromText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  std::vector<uint8_t> bytes;
+  if (!head.Created.empty() && limits::ReadResourceFile(headerPath, bytes))
+    header.LoadFromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (header.SkippedLongLines() > 0)
+    return fail(limits::LimitMessage("A line of the scene's header",
+                                     std::to_string(limits::kMaxIniLineBytes) + " bytes a line"),
+                head.Created);
 
   // Only names that are plain file names get a slot: the header is outside input and must not
   // steer a write out of the folder. Walking the keys (rather than 0 .. ResCount-1) keeps a
@@ -173,6 +247,10 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
   int32_t containerCount = 0;
   FindResourceBlock(exePath, offset, containerCount);
   const int64_t resCount = std::min<int64_t>(header.ReadInteger("Header", "ResCount", 0), containerCount);
+  if (resCount > limits::kMaxResources)
+    return fail(limits::LimitMessage("The scene's " + std::to_string(resCount) + " resources",
+                                     std::to_string(limits::kMaxResources) + " resources"),
+                head.Created);
   std::map<int64_t, std::string> named;
   for (const auto& section : header.Sections) {
     if (!SameTextAscii(section.Name, "Header")) continue;
@@ -186,19 +264,18 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
         scene.SkippedNames.push_back(e.Value);
     }
   }
-  std::vector<std::string> slots;
-  if (!named.empty()) slots.resize(size_t(named.rbegin()->first + 1));
-  for (auto& [i, path] : named) slots[size_t(i)] = path;
-  ExtractResources(exePath, slots);
-
-  bool headerKept = false;
-  for (auto& p : slots) {
-    if (p.empty()) continue;
-    scene.ResourcePaths.push_back(p);
-    headerKept = headerKept || p == headerPath;
+  const TExtraction all = ExtractListed(exePath, named, limits::kMaxExtractedBytes, cancel);
+  // The header file stays only when the header names itself; every file listed was made by us.
+  std::vector<std::string> written = all.Created;
+  if (std::find(written.begin(), written.end(), headerPath) == written.end()) DeleteFileIfExists(headerPath);
+  if (!all.Error.empty()) return fail(all.Error, written);
+  for (const auto& [i, path] : named) {
+    if (std::find(written.begin(), written.end(), path) != written.end())
+      scene.ResourcePaths.push_back(path);
+    else
+      scene.FailedNames.push_back(path);
   }
-  if (!headerKept) DeleteFileIfExists(headerPath);  // leave nothing the owner does not know of
-  if (resCount >= 2 && slots.size() >= 2) scene.ProjectPath = slots[1];
+  if (resCount >= 2 && named.count(1)) scene.ProjectPath = named[1];
 
   scene.Music = header.ReadBool("Header", "Music", false);
   scene.MusicPath = folder + "music" + ExtractFileExt(header.ReadString("Header", "MusicFile", ""));
@@ -209,12 +286,15 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
 
 TUnpackedScene UnpackScene(const std::string& exePath) { return UnpackScene(exePath, ExtractFileName(exePath)); }
 
-TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName) {
+std::string SceneFolderPath(const std::string& folderName) { return UserTempDir() + folderName + "/"; }
+
+TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName,
+                           const std::atomic<bool>* cancel) {
   if (!IsPlainFileName(folderName))
     throw std::runtime_error("Unable to create the scene folder for " + containerPath);
-  const std::string folder = UserTempDir() + folderName + "/";
+  const std::string folder = SceneFolderPath(folderName);
   EnsurePrivateDirectory(folder);
-  return UnpackSceneTo(containerPath, folder);
+  return UnpackSceneTo(containerPath, folder, cancel);
 }
 
 }  // namespace lumi

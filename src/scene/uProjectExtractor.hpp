@@ -2,6 +2,7 @@
 // The resource container appended behind the player: the marker scan, the copy of resources into
 // files and the unpacking of a whole scene into its private folder.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ std::array<uint8_t, kResourceMarkerLength> ShiftedResourceMarker();
 bool FindResourceBlock(const std::string& fileName, int64_t& offset, int32_t& count);
 
 // Copies resource i into outNames[i] for every i below both the container's count and the number
-// of names. An empty name consumes the resource without writing a file. Existing files are
-// replaced; a symlink at the name is removed, never followed.
+// of names. An empty name consumes the resource without writing a file. Whatever stands at a name
+// is replaced by a new file, never written through (a symlink is removed, not followed). At most
+// limits::kMaxExtractedBytes are written; the resource that would pass it and those behind it
+// are not.
 void ExtractResources(const std::string& fileName, const std::vector<std::string>& outNames);
 
 // Writes only resource `index` to `outPath`. True when the resource exists and all its bytes were
@@ -32,7 +35,8 @@ void ExtractResources(const std::string& fileName, const std::vector<std::string
 bool ExtractResourceTo(const std::string& fileName, int index, const std::string& outPath);
 
 // The stored size of each resource, as far as the file holds the size fields (the list stops
-// where the file ends; a negative size is listed as stored and read as empty); `offset` and
+// where the file ends or after limits::kMaxResources; a negative size is listed as stored and
+// read as empty); `offset` and
 // `count` as FindResourceBlock. False when there is no container.
 struct TContainerInfo {
   int64_t Offset = 0;
@@ -46,21 +50,30 @@ bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& 
 
 struct TUnpackedScene {
   std::string Folder;                      // ends in '/'
-  std::vector<std::string> ResourcePaths;  // files that were given a slot; the owner deletes them
+  std::vector<std::string> ResourcePaths;  // the files extracted; the owner deletes them
   std::string ProjectPath;                 // empty when the header lists no second resource
   bool Music = false;
   std::string MusicPath;
   int32_t MusicVolume = 100, SoundVolume = 100;
   std::vector<std::string> SkippedNames;  // header names that are no plain file name: not extracted
+  std::vector<std::string> FailedNames;   // paths of listed resources that could not be created
+  // A limit the scene is over (header size, resource count, bytes extracted): nothing is left
+  // extracted then and the scene does not load.
+  std::string Error;
 };
 
 // Folder = UserTempDir() + file-name part of exePath + "/", created private. Throws
 // std::runtime_error only when the folder cannot be created.
 TUnpackedScene UnpackScene(const std::string& exePath);
 // The same with the container read from `containerPath` and the folder named `folderName`
-// (the program started through a link keeps the link's name).
-TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName);
+// (the program started through a link keeps the link's name). Once `cancel` is set the
+// extraction stops within one buffer, removes what it wrote and gives an Error.
+TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName,
+                           const std::atomic<bool>* cancel = nullptr);
+// The folder UnpackScene uses for `folderName`, ending in '/'.
+std::string SceneFolderPath(const std::string& folderName);
 // The same into an existing folder (ending in '/'), for the tool's unpack command.
-TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder);
+TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder,
+                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace lumi

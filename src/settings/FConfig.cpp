@@ -54,7 +54,9 @@ void TfmCOnfig::PreparePreviewScene(const std::string& exePath) {
   LoadError.clear();
   if (!Scene.Load(unpacked.ProjectPath, ExtractDir))
     LoadError = "The scene cannot be shown: " +
-                (unpacked.ProjectPath.empty() ? std::string("the file carries no project") : Scene.Project->LastError);
+                (!unpacked.Error.empty()         ? unpacked.Error
+                 : unpacked.ProjectPath.empty() ? std::string("the file carries no project")
+                                                : Scene.Project->LastError);
 }
 
 void TfmCOnfig::cbStretchClick() {

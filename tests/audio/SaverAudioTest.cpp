@@ -200,3 +200,25 @@ TEST_F(SoundEffectAudio, NoAudioDeviceRunsTheSceneSilently) {
 }
 
 }  // namespace
+
+TEST_F(SoundEffectAudio, BrokenWavesPlayNothingAndTheSceneRuns) {
+  // A header that claims no channels, as music and as a sound effect, beside a sound that works.
+  std::vector<uint8_t> broken = SquareWav(100 * kMs, 5000, 5000);
+  broken[22] = broken[23] = 0;  // channel count of the format chunk
+  TSceneSpec sceneSpec =
+      WithSounds({{"D:\\s\\bad.wav", 0, 0, 0}, {"D:\\s\\good.wav", 0, 0, 0}},
+                 {{"sound0.wav", broken}, {"sound1.wav", SquareWav(100 * kMs, 0, 6000)}});
+  sceneSpec.Header.Music = true;
+  sceneSpec.Header.MusicFile = "theme.wav";
+  sceneSpec.Media.push_back({"music.wav", broken});
+  auto& form = Show(sceneSpec);
+  EXPECT_TRUE(form.SceneRunning());
+  Play(5);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(Mix_Playing(0), 0);
+  EXPECT_EQ(Mix_Playing(1), 1);
+  EXPECT_EQ(Window.Paints, 5);
+  const TOutput out = Finish();
+  EXPECT_EQ(out.Peak(out.Left), 0);
+  EXPECT_EQ(out.Peak(out.Right), 6000);
+}

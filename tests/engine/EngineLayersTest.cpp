@@ -50,6 +50,49 @@ TEST(EngineLayersTest, WeatherKindDecidesTheLayer) {
   EXPECT_EQ(&engine.OutputBitmap(), &engine.WaveLayer);
 }
 
+TEST(EngineLayersTest, ExtremeWeatherRecordsDrawAFrame) {
+  // Amounts, angles, lengths and opacities at the ends of their range: every frame finishes,
+  // and the rain streaks stay as long as the picture.
+  const TWeatherParam cases[] = {
+      {2, 1000, 20, INT32_MIN, INT32_MAX, INT32_MAX}, {2, 1000, 20, INT32_MAX, INT32_MIN, INT32_MIN},
+      {2, 10, 0, 90, INT32_MAX, 6},                   {1, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX},
+      {1, 10, INT32_MAX, 0, 0, INT32_MIN},
+  };
+  for (const TWeatherParam& w : cases) {
+    ScopedSimClock clock;
+    auto scene = MakeScene(64, 48);
+    scene->Weather = w;
+    TAnimEngine engine;
+    engine.SetProject(scene.get());
+    engine.Start();
+    engine.SetWeather(true);
+    for (int frame = 0; frame < 3; ++frame) {
+      clock.Sim.Advance(32);
+      engine.RenderFrame();
+    }
+    EXPECT_EQ(engine.OutputBitmap().Width, 64) << w.Kind << " " << w.Angle;
+  }
+  // A drop of the longest length falling straight down fills its column below its top.
+  auto scene = MakeScene(16, 40);
+  scene->Weather = TWeatherParam{2, 1, 0, 90, INT32_MAX, 10};
+  ScopedSimClock clock;
+  TAnimEngine engine;
+  engine.SetProject(scene.get());
+  engine.Start();
+  engine.SetWeather(true);
+  ASSERT_TRUE(engine.Rain);
+  engine.Rain->Drops = {TRainDrop{5, 10, 2, 1}};
+  engine.Rain->Elapsed = 0;
+  engine.Rain->Opacity = 10;
+  engine.Rain->DropLength = INT32_MAX;
+  engine.Rain->Angle = 90;
+  const TBitmap32 before = engine.Composite;
+  engine.Rain->DrawDrops();
+  for (int32_t y = 10; y < 40; ++y) EXPECT_NE(engine.Composite.Pixel(5, y), before.Pixel(5, y)) << y;
+  EXPECT_EQ(engine.Composite.Pixel(5, 9), before.Pixel(5, 9));
+  EXPECT_EQ(engine.Composite.Pixel(6, 20), before.Pixel(6, 20));
+}
+
 TEST(EngineLayersTest, WeatherInputsFollowTheProjectEveryFrame) {
   ScopedSimClock clock;
   auto scene = MakeScene(64, 48);

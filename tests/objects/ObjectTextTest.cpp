@@ -185,6 +185,47 @@ TEST(AnimObjectsList, BuildsOneObjectPerTypedSection) {
   EXPECT_NE(dynamic_cast<TGifObject*>(list.Items[2].get()), nullptr);
 }
 
+TEST(AnimObjectsList, EachObjectKeepsOnlyItsOwnSection) {
+  TAnimObjects list;
+  list.LoadFromText(Section(0, {"ObjType=GIF", "Filename=a.gif", "Speed=3"}) + "[Scene]\r\nA=1\r\n" +
+                    Section(1, {"ObjType=IMG", "Filename=b.png", "Speed=4"}));
+  ASSERT_EQ(list.Count, 2);
+  EXPECT_EQ(list.Items[0]->Ini.Text(), Section(0, {"ObjType=GIF", "Filename=a.gif", "Speed=3"}));
+  EXPECT_EQ(list.Items[1]->Ini.Text(), Section(1, {"ObjType=IMG", "Filename=b.png", "Speed=4"}));
+  EXPECT_EQ(list.Items[1]->Speed, 4);
+}
+
+TEST(AnimObjectsList, ObjectCountAndLineLengthAreLimited) {
+  auto objects = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += Section(i, {"ObjType=IMG", "Filename=p" + std::to_string(i) + ".png"});
+    return text;
+  };
+  TAnimObjects list;
+  list.LoadFromText(objects(limits::kMaxObjects));
+  ASSERT_EQ(list.Count, limits::kMaxObjects);
+  EXPECT_EQ(dynamic_cast<TAnimImgObject&>(*list.Items.back()).FileName,
+            "p" + std::to_string(limits::kMaxObjects - 1) + ".png");
+  const struct {
+    std::string text;
+    const char* limit;
+  } over[] = {
+      {objects(limits::kMaxObjects + 1), "objects"},
+      {Section(0, {"ObjType=IMG", "Filename=" + std::string(limits::kMaxIniLineBytes, 'x')}), "bytes a line"},
+  };
+  for (const auto& c : over) {
+    try {
+      list.LoadFromText(c.text);
+      ADD_FAILURE() << c.limit << ": no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("over the limit"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.limit), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(list.Count, 0) << c.limit;
+    EXPECT_TRUE(list.Items.empty()) << c.limit;
+  }
+}
+
 TEST(AnimObjectsList, TypeMustMatchExactly) {
   for (const char* type : {"gif", "Img", "GIF ", "JPG", ""}) {
     TAnimObjects list;

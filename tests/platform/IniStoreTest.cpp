@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/IniStore.hpp"
+#include "platform/ResourceLimits.hpp"
 
 using namespace lumi;
 
@@ -30,6 +31,63 @@ TEST(IniStore, LastOccurrenceOfKeyAndSectionWins) {
   // The earlier occurrence of the section is not read at all.
   EXPECT_EQ(ini.ReadString("A", "old", "def"), "def");
   EXPECT_EQ(ini.SectionCount(), 2u);
+}
+
+TEST(IniStore, RepeatedSectionsAndKeysKeepTheirPlaces) {
+  // A repeated key keeps the place and spelling of its first occurrence with the last value; a
+  // repeated section drops the earlier one and takes the place of its last occurrence.
+  TIniStore ini;
+  ini.LoadFromText("[A]\r\nk=1\r\nx=1\r\nK=2\r\n[B]\r\nz=0\r\n[a]\r\nk=3\r\nj=4\r\nK=5\r\n[C]\r\n[b]\r\nz=6\r\n");
+  EXPECT_EQ(ini.Text(), "[a]\r\nk=5\r\nj=4\r\n\r\n[C]\r\n\r\n[b]\r\nz=6\r\n");
+  ini.WriteString("A", "new", "7");
+  ini.WriteString("NEW", "q", "8");
+  EXPECT_EQ(ini.ReadString("a", "NEW", ""), "7");
+  EXPECT_EQ(ini.ReadString("new", "Q", ""), "8");
+  EXPECT_EQ(ini.SectionCount(), 4u);
+}
+
+TEST(IniStore, ManySectionsAndKeysLoadInOnePass) {
+  // Tens of thousands of sections, each repeated, and one section of a hundred thousand keys,
+  // each twice: the earlier occurrences are dropped or overwritten and every value is found.
+  constexpr int kSections = 20000, kKeys = 100000;
+  std::string text;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kSections; ++i)
+      text += "[S" + std::to_string(i) + "]\r\nv=" + std::to_string(i * 10 + round) + "\r\n";
+  text += "[Big]\r\n";
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kKeys; ++i) text += "K" + std::to_string(i) + "=" + std::to_string(i + round) + "\r\n";
+  TIniStore ini;
+  ini.LoadFromText(text);
+  ASSERT_EQ(ini.SectionCount(), size_t(kSections + 1));
+  for (int i = 0; i < kSections; i += 997) EXPECT_EQ(ini.ReadInteger("s" + std::to_string(i), "V", -1), i * 10 + 1);
+  ASSERT_EQ(ini.Sections.back().Entries.size(), size_t(kKeys));
+  for (int i = 0; i < kKeys; i += 9973) EXPECT_EQ(ini.ReadInteger("BIG", "k" + std::to_string(i), -1), i + 1);
+}
+
+TEST(IniStore, OverlongLinesAreNotRead) {
+  const std::string fits(limits::kMaxIniLineBytes - 2, 'a'), over(limits::kMaxIniLineBytes - 1, 'b');
+  TIniStore ini;
+  ini.LoadFromText("[S]\r\nk=" + fits + "\r\nm=" + over + "\r\nn=1\r\n[" + over + "]\r\nz=2");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), fits);
+  EXPECT_FALSE(ini.Find("S", "m").has_value());
+  EXPECT_EQ(ini.ReadInteger("S", "n", 0), 1);
+  // The section line is dropped, so its key belongs to [S].
+  EXPECT_EQ(ini.ReadInteger("S", "z", 0), 2);
+  EXPECT_EQ(ini.SkippedLongLines(), 2u);
+}
+
+TEST(IniStore, AssignSectionCopiesOneSection) {
+  TIniStore all;
+  all.LoadFromText("[Obj0]\r\na=1\r\n[Obj1]\r\nb=2\r\n");
+  TIniStore one;
+  one.WriteString("Old", "x", "y");
+  one.AssignSection(all, "OBJ1");
+  EXPECT_EQ(one.Text(), "[Obj1]\r\nb=2\r\n");
+  one.WriteString("obj1", "c", "3");
+  EXPECT_EQ(one.ReadInteger("Obj1", "C", 0), 3);
+  one.AssignSection(all, "Obj9");
+  EXPECT_EQ(one.SectionCount(), 0u);
 }
 
 TEST(IniStore, IntegersAndBooleans) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -129,15 +130,19 @@ TEST(FileIOLoader, BodyErrorsRaise) {
   EXPECT_NE(Load(loader, dir, ""), "");
   EXPECT_NE(Load(loader, dir, p.Bytes.substr(0, 5)), "");
   EXPECT_THROW(TMyStream("/nonexistent/x.zrp"), EReadError);
-  // A device is read as it goes: the endless zeros stop at the magic instead of filling memory.
-  std::string deviceError;
-  try {
-    TFileLoader device;
-    device.LoadFromFile("/dev/zero");
-  } catch (const std::exception& e) {
-    deviceError = e.what();
+  // Only regular files are read: a device never ends and a FIFO's open would wait for a writer.
+  const std::string fifo = dir.File("fifo.zrp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo, dir.Path()}) {
+    std::string deviceError;
+    try {
+      TFileLoader device;
+      device.LoadFromFile(path);
+    } catch (const std::exception& e) {
+      deviceError = e.what();
+    }
+    EXPECT_EQ(deviceError, "Cannot open file " + path + ": not a regular file");
   }
-  EXPECT_EQ(deviceError, "Incorrect Project File!");
 }
 
 // Builds a body from the magic up to and including the region map count, with the given counts.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/os/Files.hpp"
+#include "platform/ResourceLimits.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/uProjectExtractor.hpp"
 #include "support/TempDir.hpp"
@@ -239,6 +240,92 @@ TEST_F(ProjectExtractorUnpack, SceneFolderThatIsASymlinkIsRefused) {
   ASSERT_EQ(::symlink(Exe.Path().c_str(), (Tmp.Path() + "dir.scr").c_str()), 0);
   EXPECT_THROW(UnpackScene(exe), std::runtime_error);
   EXPECT_FALSE(FileExists(Exe.File("ZRHeader.dat")));
+}
+
+TEST_F(ProjectExtractorUnpack, LargeIndicesCostOnlyWhatTheFileHolds) {
+  // Index 999 of a three-resource container: one pass, the resource beyond the end made empty.
+  std::string exe = Exe.File("far.scr");
+  test::WriteFile(exe, Container({"[Header]\r\nResCount=1000\r\nRes1=p.zrp\r\nRes999=far.gif\r\n", "project", "x"}));
+  // The stored count claims every index.
+  std::string bytes = test::ReadFile(exe);
+  bytes.replace(13, 4, Int(INT32_MAX));
+  test::WriteFile(exe, bytes);
+  TUnpackedScene s = UnpackSceneTo(exe, Tmp.Path());
+  EXPECT_EQ(s.Error, "");
+  EXPECT_EQ(s.ResourcePaths, (std::vector<std::string>{Tmp.File("p.zrp"), Tmp.File("far.gif")}));
+  EXPECT_EQ(test::ReadFile(Tmp.File("far.gif")), "");
+  EXPECT_EQ(s.ProjectPath, Tmp.File("p.zrp"));
+}
+
+TEST_F(ProjectExtractorUnpack, ScenesOverALimitLeaveNothingBehind) {
+  // Sizes as stored; the file is made as long as they say without using the disk (sparse).
+  const struct {
+    const char* what;
+    std::string header;
+    int64_t projectSize;
+    const char* limit;
+  } cases[] = {
+      {"ten million resources", "[Header]\r\nResCount=10000001\r\nRes1=p.zrp\r\nRes9999999=x\r\n", 7,
+       "1024 resources"},
+      {"a resource beyond the extraction limit", HeaderText({"ZRHeader.dat", "p.zrp"}),
+       limits::kMaxExtractedBytes + 1, "1073741824 bytes extracted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string exe = Exe.File("big.scr");
+    std::string bytes = Shifted() + Int(INT32_MAX) + Int(int32_t(c.header.size())) + c.header +
+                        Int(int32_t(std::min<int64_t>(c.projectSize, INT32_MAX))) + "project";
+    test::WriteFile(exe, bytes);
+    std::filesystem::resize_file(exe, bytes.size() - 7 + uint64_t(c.projectSize));
+    TUnpackedScene s = UnpackSceneTo(exe, Tmp.Path());
+    EXPECT_NE(s.Error.find(std::string("over the limit of ") + c.limit), std::string::npos) << s.Error;
+    EXPECT_TRUE(s.ResourcePaths.empty());
+    EXPECT_EQ(s.ProjectPath, "");
+    EXPECT_TRUE(std::filesystem::is_empty(Tmp.Path()));
+  }
+  // A header over the limit held in memory.
+  std::string exe = Exe.File("head.scr");
+  test::WriteFile(exe, Shifted() + Int(2) + Int(int32_t(limits::kMaxResourceBytes + 1)) + "[Header]\r\n");
+  std::filesystem::resize_file(exe, 21 + uint64_t(limits::kMaxResourceBytes) + 1);
+  TUnpackedScene s = UnpackSceneTo(exe, Tmp.Path());
+  EXPECT_NE(s.Error.find("over the limit of 268435456 bytes held in memory"), std::string::npos) << s.Error;
+  EXPECT_TRUE(std::filesystem::is_empty(Tmp.Path()));
+}
+
+TEST_F(ProjectExtractorUnpack, AStopRequestEndsTheUnpackingAndLeavesNothing) {
+  std::string exe = Exe.File("stop.scr");
+  test::WriteFile(exe, Container({HeaderText({"ZRHeader.dat", "p.zrp"}), std::string(5000, 'p')}));
+  std::atomic<bool> stop{true};
+  TUnpackedScene s = UnpackSceneTo(exe, Tmp.Path(), &stop);
+  EXPECT_EQ(s.Error, "the program was asked to stop");
+  EXPECT_TRUE(s.ResourcePaths.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(Tmp.Path()));
+  stop = false;
+  s = UnpackSceneTo(exe, Tmp.Path(), &stop);
+  EXPECT_EQ(s.Error, "");
+  EXPECT_EQ(test::ReadFile(s.ProjectPath), std::string(5000, 'p'));
+}
+
+TEST_F(ProjectExtractorUnpack, PlantedEntriesAreReplacedNotWrittenThrough) {
+  // A hard link and a FIFO at resource names, a folder at a third: the first two are replaced by
+  // new files, the third cannot be made and is reported, not listed.
+  std::vector<std::string> names = {"ZRHeader.dat", "ZRTemp.zrp", "obj0.gif", "obj1.gif"};
+  std::string exe = Exe.File("plant.scr");
+  test::WriteFile(exe, Container({HeaderText(names), "project", "picture", "other"}));
+  std::string folder = Tmp.Path() + "plant.scr/";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  std::string outside = Exe.File("victim");
+  test::WriteFile(outside, "precious");
+  ASSERT_EQ(::link(outside.c_str(), (folder + "ZRTemp.zrp").c_str()), 0);
+  ASSERT_EQ(::mkfifo((folder + "obj0.gif").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((folder + "obj1.gif").c_str(), 0700), 0);
+
+  TUnpackedScene s = UnpackScene(exe);
+  EXPECT_EQ(test::ReadFile(outside), "precious");
+  EXPECT_EQ(test::ReadFile(folder + "ZRTemp.zrp"), "project");
+  EXPECT_EQ(test::ReadFile(folder + "obj0.gif"), "picture");
+  EXPECT_EQ(s.ResourcePaths, (std::vector<std::string>{folder + "ZRHeader.dat", folder + "ZRTemp.zrp", folder + "obj0.gif"}));
+  EXPECT_EQ(s.FailedNames, (std::vector<std::string>{folder + "obj1.gif"}));
 }
 
 TEST(ProjectExtractorWriter, SceneContainerRoundTrips) {

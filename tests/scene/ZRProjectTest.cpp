@@ -164,7 +164,9 @@ TEST(ZRProjectLoad, PictureFailuresFailTheLoad) {
   }
   TProject p;
   LoadBytes(p, dir, WriteProjectFile(cases.back().data));
-  EXPECT_NE(p.LastError.find("too large"), std::string::npos) << p.LastError;
+  // The message names the limit.
+  EXPECT_NE(p.LastError.find("20000 x 3 pixels is over the limit of 16384 pixels a side"), std::string::npos)
+      << p.LastError;
   // A map that claims the largest picture in eight bytes is refused for its size, never painted.
   TProjectData huge = SmallProject();
   huge.RegionMap = {kMaxPictureSide, int32_t(kMaxPicturePixels / kMaxPictureSide)};

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
+
+#include "platform/ResourceLimits.hpp"
+#include "platform/WaveFormat.hpp"
 
 namespace lumi {
 
@@ -15,6 +19,19 @@ std::atomic<bool> gMusicNotification{false};
 void OnMusicFinished() {
   gMusicEnded.store(true);
   gMusicNotification.store(true);
+}
+
+// A sound or music file of the scene into memory, refused when it is over the size limit or a
+// WAVE file whose header the mixer must not see (SDL_mixer divides by its channel count).
+bool ReadCheckedSound(const std::string& fileName, std::vector<uint8_t>& bytes) {
+  return limits::ReadResourceFile(fileName, bytes) && !bytes.empty() &&
+         CheckWaveHeader(bytes.data(), bytes.size()) != TWaveCheck::Invalid;
+}
+
+Mix_Chunk* LoadCheckedChunk(const std::string& fileName) {
+  std::vector<uint8_t> bytes;
+  if (!ReadCheckedSound(fileName, bytes)) return nullptr;
+  return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
 }
 }  // namespace
 
@@ -71,7 +88,7 @@ void TSdlSound::CloseChannel(int index) {
 
 bool TSdlSound::LoadChannel(int index, const std::string& fileName) {
   if (index < 0 || index >= kChannels || !Device.IsOpen()) return false;
-  Mix_Chunk* chunk = Mix_LoadWAV(fileName.c_str());
+  Mix_Chunk* chunk = LoadCheckedChunk(fileName);
   if (!chunk) return false;
   CloseChannel(index);
   Chunks[size_t(index)] = chunk;
@@ -96,7 +113,7 @@ void TSdlSound::PlaySimple(const std::string& fileName, bool loop) {
   if (!Simple || SimpleName != fileName) {
     StopSimple();
     if (Simple) Mix_FreeChunk(Simple);
-    Simple = Mix_LoadWAV(fileName.c_str());
+    Simple = LoadCheckedChunk(fileName);
     SimpleName = Simple ? fileName : std::string();
     if (!Simple) return;
   }
@@ -117,8 +134,16 @@ TSdlMusic::~TSdlMusic() { Close(); }
 bool TSdlMusic::Open(const std::string& fileName) {
   Close();
   if (!Device.Open()) return false;
-  Track = Mix_LoadMUS(fileName.c_str());
-  if (!Track) return false;
+  // The mixer streams the track from these bytes while it plays.
+  if (!ReadCheckedSound(fileName, TrackBytes)) {
+    TrackBytes.clear();
+    return false;
+  }
+  Track = Mix_LoadMUS_RW(SDL_RWFromConstMem(TrackBytes.data(), int(TrackBytes.size())), 1);
+  if (!Track) {
+    TrackBytes.clear();
+    return false;
+  }
   Mix_HookMusicFinished(&OnMusicFinished);
   return true;
 }
@@ -135,6 +160,7 @@ void TSdlMusic::Close() {
   Mix_HaltMusic();
   Mix_FreeMusic(Track);
   Track = nullptr;
+  TrackBytes.clear();
   gMusicEnded.store(false);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/ISoundBackend.hpp"
 
@@ -65,6 +66,7 @@ class TSdlMusic final : public IMusicPlayer {
  private:
   TSdlAudioDevice& Device;
   Mix_Music* Track = nullptr;
+  std::vector<uint8_t> TrackBytes;  // the open track's file
 };
 
 }  // namespace lumi

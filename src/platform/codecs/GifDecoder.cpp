@@ -38,11 +38,6 @@ std::vector<TColor32> CopyColors(const ColorMapObject* map) {
   return out;
 }
 
-// Whole GIF frames kept in memory at most, summed over frames, so that a file of many large
-// frames cannot exhaust memory.
-constexpr int64_t kMaxTotalFramePixels = 4 * kMaxPicturePixels;
-// Tiny frames cost bookkeeping of their own; no real animation comes near this many.
-constexpr size_t kMaxFrames = 65536;
 // An LZW code of b bits stands for at most 2^b - 1 pixels, at most 4095 for 12 bits: a frame of
 // more than 2731 pixels per byte of the file cannot be complete, and is refused before its pixels
 // are allocated.
@@ -64,8 +59,9 @@ bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* err
     }
   } closer{gif};
 
-  if (gif->SWidth <= 0 || gif->SHeight <= 0 || !PictureSizeAllowed(gif->SWidth, gif->SHeight))
-    return Fail(error, "GIF screen size out of range");
+  if (gif->SWidth <= 0 || gif->SHeight <= 0) return Fail(error, "GIF screen size out of range");
+  if (!PictureSizeAllowed(gif->SWidth, gif->SHeight))
+    return Fail(error, "GIF: " + limits::PictureLimitMessage("screen", gif->SWidth, gif->SHeight));
   out.Width = gif->SWidth;
   out.Height = gif->SHeight;
   out.GlobalColors = CopyColors(gif->SColorMap);
@@ -86,12 +82,26 @@ bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* err
         break;
       }
       const GifImageDesc& d = gif->Image;
+      // Over a limit the whole GIF is refused, whatever frames came before.
+      if (out.Frames.size() >= size_t(limits::kMaxGifFrames)) {
+        out = TGifData{};
+        return Fail(error, "GIF: " + limits::LimitMessage("the number of frames",
+                                                          std::to_string(limits::kMaxGifFrames) + " frames"));
+      }
+      if (!PictureSizeAllowed(d.Width, d.Height)) {
+        out = TGifData{};
+        return Fail(error, "GIF: " + limits::PictureLimitMessage("frame", d.Width, d.Height));
+      }
+      if (totalPixels + int64_t(d.Width) * d.Height > limits::kMaxGifTotalFramePixels) {
+        out = TGifData{};
+        return Fail(error, "GIF: " + limits::LimitMessage("the frames' pixels", std::to_string(limits::kMaxGifTotalFramePixels) +
+                                                                                     " pixels over all frames"));
+      }
       if (int64_t(d.Width) * d.Height > int64_t(size) * kMaxFramePixelsPerByte) {
         broken = beyondData = true;
         break;
       }
-      if (out.Frames.size() >= kMaxFrames || d.Width <= 0 || d.Height <= 0 || !PictureSizeAllowed(d.Width, d.Height) ||
-          totalPixels + int64_t(d.Width) * d.Height > kMaxTotalFramePixels) {
+      if (d.Width <= 0 || d.Height <= 0) {
         broken = true;
         break;
       }

@@ -18,7 +18,7 @@ bool DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std::string
   }
   if (!PictureSizeAllowed(img.width, img.height)) {
     png_image_free(&img);
-    return Fail(error, "PNG: picture too large");
+    return Fail(error, "PNG: " + limits::PictureLimitMessage("picture", img.width, img.height));
   }
   const bool hasAlpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   img.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words

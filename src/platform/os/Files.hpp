@@ -20,15 +20,16 @@ bool CreateFolder(const std::string& path);
 // Marks a written file as a program others may run (true) or a file others may read (false).
 bool SetFileRunnable(const std::string& path, bool runnable);
 
-// Whole file into memory; nullopt when it cannot be read.
+// Whole file into memory; nullopt when it cannot be read or is no regular file.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
 // Writes all bytes to a new or truncated file (no symlink followed); false on any failure.
 bool WriteFileBytes(const std::string& path, const void* data, size_t size);
 // Writes the file under a temporary name beside it and renames it into place.
 bool WriteFileAtomically(const std::string& path, const std::string& content);
 
-// A file read front to back, with seeks. Reads that meet the end of the file or an error
-// deliver fewer bytes; an interrupted read is retried.
+// A regular file read front to back, with seeks. Anything else (a FIFO, a device, a folder) does
+// not open, without waiting: OpenError says "not a regular file". Reads that meet the end of the
+// file or an error deliver fewer bytes; an interrupted read is retried.
 class TInputFile {
  public:
   explicit TInputFile(const std::string& path);
@@ -45,7 +46,7 @@ class TInputFile {
   size_t ReadFull(void* buf, size_t n);
   bool Seek(int64_t pos);
   bool Skip(int64_t n);
-  // The size of a regular file; -1 for anything else (a pipe, a device).
+  // The file's size when it was opened.
   int64_t Size() const { return Length; }
 
  private:
@@ -55,8 +56,10 @@ class TInputFile {
 };
 
 // A new or truncated file written front to back, mode 0600. The name is never followed as a
-// symlink: with `replaceLink` a symlink found there is removed first (its target is untouched),
-// otherwise the open fails.
+// symlink and the open never waits for a FIFO's reader. With `replaceLink` whatever stands at the
+// name (a symlink, a hard link, a FIFO, a file; not a folder) is removed first and a new file is
+// created exclusively, so nothing planted there is written through; otherwise a symlink makes
+// the open fail and an existing file is truncated.
 class TOutputFile {
  public:
   TOutputFile(const std::string& path, bool replaceLink);

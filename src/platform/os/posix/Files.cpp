@@ -15,8 +15,17 @@
 namespace lumi {
 
 namespace {
-int OpenNoFollow(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+// Opens for writing without following a symlink at the name and without waiting for a FIFO's
+// reader; `fresh` creates a new file and fails when the name exists.
+int OpenNoFollow(const std::string& path, bool fresh) {
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (fresh ? O_EXCL : O_TRUNC),
+                        0600);
+  if (fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return fd;
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -56,15 +65,11 @@ bool SetFileRunnable(const std::string& path, bool runnable) {
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  TInputFile in(path);
+  if (!in.Ok()) return std::nullopt;
   std::vector<uint8_t> data;
   uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return std::nullopt;
+  while (size_t n = in.Read(buf, sizeof buf)) data.insert(data.end(), buf, buf + n);
   return data;
 }
 
@@ -90,13 +95,24 @@ bool WriteFileAtomically(const std::string& path, const std::string& content) {
 
 // ---- TInputFile ---------------------------------------------------------------------------------
 
-TInputFile::TInputFile(const std::string& path) : Handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (Handle < 0) {
+TInputFile::TInputFile(const std::string& path) {
+  // Opened without waiting, so that a FIFO with no writer cannot block the open; only regular
+  // files are read (a device or a FIFO would never end).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
     Error = std::strerror(errno);
     return;
   }
   struct stat st{};
-  if (::fstat(int(Handle), &st) == 0 && S_ISREG(st.st_mode)) Length = st.st_size;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Error = "not a regular file";
+    ::close(fd);
+    return;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  Handle = fd;
+  Length = st.st_size;
 }
 
 TInputFile::~TInputFile() {
@@ -129,8 +145,14 @@ bool TInputFile::Skip(int64_t n) { return ::lseek(int(Handle), off_t(n), SEEK_CU
 
 TOutputFile::TOutputFile(const std::string& path, bool replaceLink) {
   if (path.empty()) return;
-  int fd = OpenNoFollow(path);
-  if (fd < 0 && replaceLink && errno == ELOOP && ::unlink(path.c_str()) == 0) fd = OpenNoFollow(path);
+  if (!replaceLink) {
+    Handle = OpenNoFollow(path, false);
+    return;
+  }
+  // Whatever stands at the name (a symlink, a hard link, a FIFO, a file) is removed, never
+  // written through, and a new file is made in its place; a folder stays and the open fails.
+  int fd = OpenNoFollow(path, true);
+  if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = OpenNoFollow(path, true);
   Handle = fd;
 }
 
