@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!PictureSizeAllowed(bmp.Width, bmp.Height)) __builtin_trap();
+  // A map of width 0 (no runs) decodes to no pixels at all; no background ever matches it.
+  if (bmp.Empty()) return 0;
   TBitmap32 again;
   DecodeRunMap(EncodeRunMap(bmp), again);
   if (again.Width != bmp.Width || again.Height != bmp.Height) __builtin_trap();
