@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDynIntArray map(size / 4);
   if (!map.empty()) std::memcpy(map.data(), data, map.size() * 4);
   // The loader paints a map only of its background's size, which decoded first; maps of more
-  // than four million pixels would only spend the second on clearing memory.
-  if (map.size() >= 2 && int64_t(map[0]) * map[1] > 4'000'000) return 0;
+  // than a million pixels would only spend the second on clearing and comparing memory.
+  if (map.size() >= 2 && int64_t(map[0]) * map[1] > 1'000'000) return 0;
   TBitmap32 bmp;
   try {
     DecodeRunMap(map, bmp);
