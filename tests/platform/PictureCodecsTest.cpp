@@ -333,3 +333,41 @@ TEST(PictureCodecs, JpegScansAreLimited) {
     }
   }
 }
+
+namespace {
+std::vector<uint8_t> PngChunk(const char* type, const std::vector<uint8_t>& data, uint32_t claimedLength) {
+  std::vector<uint8_t> c;
+  for (int i = 3; i >= 0; --i) c.push_back(uint8_t(claimedLength >> (8 * i)));
+  c.insert(c.end(), type, type + 4);
+  c.insert(c.end(), data.begin(), data.end());
+  const uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef*>(type), 4), data.data(), uInt(data.size()));
+  for (int i = 3; i >= 0; --i) c.push_back(uint8_t(crc >> (8 * i)));
+  return c;
+}
+}  // namespace
+
+TEST(PictureCodecs, PngTextAndOtherChunksAreNeverRead) {
+  TBitmap32 b = Gradient(9, 6);
+  const std::vector<uint8_t> plain = EncodePng(b);
+  TDecodedImage expected;
+  ASSERT_TRUE(DecodePng(plain.data(), plain.size(), expected));
+  // Behind the 33 bytes of signature and header: text of 20 MB, compressed text, a profile.
+  std::vector<uint8_t> text(20 * 1024 * 1024, 'x');
+  text[3] = 0;
+  std::vector<uint8_t> chatty(plain.begin(), plain.begin() + 33);
+  for (const auto& c : {PngChunk("tEXt", text, uint32_t(text.size())), PngChunk("zTXt", {'k', 0, 0, 1, 2}, 5),
+                        PngChunk("iCCP", {'p', 0, 0, 9}, 4), PngChunk("prVt", {1, 2}, 2)})
+    chatty.insert(chatty.end(), c.begin(), c.end());
+  chatty.insert(chatty.end(), plain.begin() + 33, plain.end());
+  TDecodedImage d;
+  std::string error;
+  ASSERT_TRUE(DecodePng(chatty.data(), chatty.size(), d, &error)) << error;
+  EXPECT_EQ(d.Pixels.Bits, expected.Pixels.Bits);
+
+  // A text chunk that claims a gigabyte in a file of a few dozen bytes: refused at once.
+  std::vector<uint8_t> liar(plain.begin(), plain.begin() + 33);
+  const auto claim = PngChunk("tEXt", {'a', 0, 'b'}, 1u << 30);
+  liar.insert(liar.end(), claim.begin(), claim.end());
+  EXPECT_FALSE(DecodePng(liar.data(), liar.size(), d, &error));
+  EXPECT_NE(error, "");
+}
