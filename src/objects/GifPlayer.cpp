@@ -6,6 +6,27 @@
 
 namespace lumi {
 
+namespace {
+
+// The part of a frame that lies on the picture: columns X0 .. X1 - 1, rows Y0 .. Y1 - 1, empty
+// (X0 == X1 or Y0 == Y1) when the frame lies beside it.
+struct TFrameArea {
+  int32_t X0, X1, Y0, Y1;
+};
+
+TFrameArea AreaOnPicture(const TGifFrame& f, const TBitmap32& picture) {
+  auto span = [](int64_t start, int64_t length, int32_t size, int32_t& lo, int32_t& hi) {
+    lo = int32_t(std::clamp<int64_t>(start, 0, size));
+    hi = int32_t(std::clamp<int64_t>(start + length, lo, size));
+  };
+  TFrameArea a{};
+  span(f.Left, f.Width, picture.Width, a.X0, a.X1);
+  span(f.Top, f.Height, picture.Height, a.Y0, a.Y1);
+  return a;
+}
+
+}  // namespace
+
 void DrawGifFrame(const TGifData& gif, size_t index, TBitmap32& target) {
   if (index >= gif.Frames.size()) return;
   const TGifFrame& f = gif.Frames[index];
@@ -110,23 +131,21 @@ void TGifPlayer::Run() {
 
 void TGifPlayer::StepFrame(const TGifData& gif, TBitmap32& picture, TColor32 key) {
   const TGifFrame& cur = gif.Frames[Current];
-  const int32_t x0 = std::max(0, cur.Left), x1 = std::min(picture.Width, cur.Left + cur.Width);
-  const int32_t y0 = std::max(0, cur.Top), y1 = std::min(picture.Height, cur.Top + cur.Height);
+  const TFrameArea a = AreaOnPicture(cur, picture);
   if (cur.HasControl && cur.Disposal() == 2) {
-    for (int32_t y = y0; y < y1; ++y) std::fill(picture.Row(y) + x0, picture.Row(y) + x1, key);
+    for (int32_t y = a.Y0; y < a.Y1; ++y) std::fill(picture.Row(y) + a.X0, picture.Row(y) + a.X1, key);
   } else if (cur.HasControl && cur.Disposal() == 3 && !Saved.empty()) {
     size_t k = 0;
-    for (int32_t y = y0; y < y1; ++y)
-      for (int32_t x = x0; x < x1 && k < Saved.size(); ++x) picture.Row(y)[x] = Saved[k++];
+    for (int32_t y = a.Y0; y < a.Y1; ++y)
+      for (int32_t x = a.X0; x < a.X1 && k < Saved.size(); ++x) picture.Row(y)[x] = Saved[k++];
   }
   Current = (Current + 1) % FrameCount;
   if (Current == 0) picture.Clear(key);  // each loop starts on a clear picture
   const TGifFrame& next = gif.Frames[Current];
   Saved.clear();
   if (next.HasControl && next.Disposal() == 3) {
-    const int32_t nx0 = std::max(0, next.Left), nx1 = std::min(picture.Width, next.Left + next.Width);
-    const int32_t ny0 = std::max(0, next.Top), ny1 = std::min(picture.Height, next.Top + next.Height);
-    for (int32_t y = ny0; y < ny1; ++y) Saved.insert(Saved.end(), picture.Row(y) + nx0, picture.Row(y) + nx1);
+    const TFrameArea n = AreaOnPicture(next, picture);
+    for (int32_t y = n.Y0; y < n.Y1; ++y) Saved.insert(Saved.end(), picture.Row(y) + n.X0, picture.Row(y) + n.X1);
   }
   DrawGifFrame(gif, Current, picture);
 }

@@ -38,10 +38,9 @@ inline constexpr int32_t kMaxJpegScans = 100;
 // Working memory of the JPEG decoder (a progressive picture keeps all its coefficients, 6 bytes a
 // pixel in full colour: enough for the largest picture).
 inline constexpr int64_t kMaxJpegWorkBytes = 512LL * 1024 * 1024;
-// One PNG chunk other than the image data (text, ICC profile...) held in memory.
-inline constexpr size_t kMaxPngChunkBytes = 8 * 1024 * 1024;
-// Ancillary PNG chunks kept: text, time and palette chunks beyond this many are dropped.
-inline constexpr uint32_t kMaxPngAncillaryChunks = 1000;
+// One ancillary PNG chunk read (transparency, gamma, colours); text, profiles and other chunks a
+// picture does not need are never read.
+inline constexpr size_t kMaxPngChunkBytes = 64 * 1024;
 
 inline bool PictureSizeAllowed(int64_t w, int64_t h) {
   return w >= 0 && h >= 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;

@@ -73,6 +73,9 @@ std::string TMyStream::ReadMagic() {
 
 void TMyStream::ReadToStream(std::vector<uint8_t>& stream, int64_t count) {
   CheckAvailable(count);
+  if (count > limits::kMaxResourceBytes)
+    throw EReadError(limits::LimitMessage("A field of " + std::to_string(count) + " bytes",
+                                          std::to_string(limits::kMaxResourceBytes) + " bytes held in memory"));
   stream.clear();
   // Grow with the data actually read, so even a file of unknown size cannot make us reserve
   // more than it holds.

@@ -259,7 +259,7 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
   FindResourceBlock(exePath, offset, containerCount);
   const int64_t resCount = std::min<int64_t>(header.ReadInteger("Header", "ResCount", 0), containerCount);
   if (resCount > limits::kMaxResources)
-    return fail(limits::LimitMessage("The scene's " + std::to_string(resCount) + " resources",
+    return fail(limits::LimitMessage("The number of resources (" + std::to_string(resCount) + ")",
                                      std::to_string(limits::kMaxResources) + " resources"),
                 head.Created);
   std::map<int64_t, std::string> named;

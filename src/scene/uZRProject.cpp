@@ -49,14 +49,15 @@ bool TProject::Load(const std::function<void(TFileLoader&)>& read) {
     ExtraInfo = TExtraInfo();
 
     read(loader);
-    loader.GetWaveMap(WaveMap);
     loader.GetBackground(Background);
-    // The engine indexes both pictures with the same coordinates.
-    if (WaveMap.Width != Background.Width || WaveMap.Height != Background.Height)
-      throw std::runtime_error("The region map (" + std::to_string(WaveMap.Width) + " x " +
-                               std::to_string(WaveMap.Height) + ") and the background (" +
-                               std::to_string(Background.Width) + " x " + std::to_string(Background.Height) +
-                               ") differ in size");
+    // The engine indexes both pictures with the same coordinates. The map's size is checked
+    // before it is painted: eight bytes may claim the largest picture there is.
+    const TDynIntArray& map = loader.WaveMapData;
+    if (map.size() >= 2 && (map[0] != Background.Width || map[1] != Background.Height))
+      throw std::runtime_error("The region map (" + std::to_string(map[0]) + " x " + std::to_string(map[1]) +
+                               ") and the background (" + std::to_string(Background.Width) + " x " +
+                               std::to_string(Background.Height) + ") differ in size");
+    loader.GetWaveMap(WaveMap);
     loader.GetWaveParams(WaveParams);
     loader.GetWeatherParam(Weather);
     loader.GetSounds(Sounds);

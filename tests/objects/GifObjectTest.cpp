@@ -112,6 +112,22 @@ TEST_F(GifObjectTest, DisposalMethods) {
   }
 }
 
+TEST_F(GifObjectTest, FramesBesideTheScreenAreDisposedOfWithoutTouchingIt) {
+  // Red over the whole screen, then frames right of and below the 3 x 3 screen that are restored
+  // to the background or to what was under them, then green at (2,2); played twice.
+  for (const int disposal : {2, 3}) {
+    TGifObject& obj = Start(MakeGif(3, 3, kPalette,
+                                    {SolidFrame(0, 0, 3, 3, 0), SolidFrame(61, 1, 8, 2, 2, 10, disposal),
+                                     SolidFrame(1, 40, 2, 9, 2, 10, disposal), SolidFrame(2, 2, 1, 1, 1)},
+                                    0));
+    for (int loop = 0; loop < 2; ++loop) {
+      EXPECT_EQ(PixelAfter(obj, 120 * 3, 1, 1), kRed) << disposal;
+      EXPECT_EQ(obj.Picture.Pixel(2, 2), kGreen) << disposal;
+      EXPECT_EQ(PixelAfter(obj, 120, 0, 0), kRed) << disposal;
+    }
+  }
+}
+
 TEST_F(GifObjectTest, RefreshFrameRestoresEveryFrameToBackground) {
   TGifObject& obj = Start(MakeGif(3, 3, kPalette, {SolidFrame(0, 0, 1, 1, 0), SolidFrame(1, 1, 1, 1, 2)}, 0),
                           {"RefreshFrame=1"});

@@ -111,7 +111,9 @@ TEST(PictureCodecs, GifRoundTripKeepsTheModel) {
   patch.Height = 2;
   patch.Indices = {1, 0, 1, 0, 1, 0};
   patch.LocalColors = {Color32(255, 1, 2, 3), Color32(255, 4, 5, 6)};
-  gif.Frames = {whole, patch};
+  // The last frame, after one with a table of its own, goes back to the global table (and the
+  // encoder keeps no copy of the patch's table behind).
+  gif.Frames = {whole, patch, whole};
 
   const std::vector<uint8_t> bytes = EncodeGif(gif);
   TGifData back;
@@ -123,8 +125,8 @@ TEST(PictureCodecs, GifRoundTripKeepsTheModel) {
   // Padded to a power of two with black.
   EXPECT_EQ(back.GlobalColors, (std::vector<TColor32>{gif.GlobalColors[0], gif.GlobalColors[1], gif.GlobalColors[2],
                                                       Color32(255, 0, 0, 0)}));
-  ASSERT_EQ(back.Frames.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(back.Frames.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const TGifFrame& want = gif.Frames[i];
     const TGifFrame& got = back.Frames[i];
@@ -152,6 +154,9 @@ TEST(PictureCodecs, FailuresAreReportedInTheirOwnWords) {
   const std::vector<uint8_t> gifHeader = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0};
   std::vector<uint8_t> gifEmpty = gifHeader;
   gifEmpty.push_back(0x3B);  // trailer right after the screen
+  // A frame of 4096 x 4096 pixels declared in a file of a few dozen bytes.
+  std::vector<uint8_t> gifClaim = {'G', 'I', 'F', '8', '9', 'a', 0, 16, 0, 16, 0, 0, 0,
+                                   0x2C, 0, 0, 0, 0, 0, 16, 0, 16, 0, 2, 2, 0x4C, 1, 0, 0x3B};
   std::vector<uint8_t> gifNoScreen = gifHeader;
   gifNoScreen[6] = gifNoScreen[8] = 0;
   gifNoScreen.push_back(0x3B);
@@ -164,6 +169,15 @@ TEST(PictureCodecs, FailuresAreReportedInTheirOwnWords) {
   std::vector<uint8_t> bmpCut = bmp;
   bmpCut[28] = 24;
   bmpCut[10] = 54;  // pixels start behind the header, but there are none
+  std::vector<uint8_t> bmpLowest = bmpCut;  // top-down rows, height -2^31: no positive height
+  bmpLowest[22] = 0;
+  bmpLowest[25] = 0x80;
+  std::vector<uint8_t> jpegClaim = EncodeJpeg(Gradient(8, 8), 50);  // 3072 x 8192 in a few hundred bytes
+  for (size_t i = 2; i + 8 < jpegClaim.size(); ++i)
+    if (jpegClaim[i] == 0xFF && jpegClaim[i + 1] == 0xC0) {  // start of frame: height, then width
+      jpegClaim[i + 5] = 0x20, jpegClaim[i + 6] = 0x00, jpegClaim[i + 7] = 0x0C, jpegClaim[i + 8] = 0x00;
+      break;
+    }
   const std::vector<uint8_t> png = EncodePng(Gradient(4, 4));
 
   struct Case {
@@ -175,13 +189,21 @@ TEST(PictureCodecs, FailuresAreReportedInTheirOwnWords) {
   const Case cases[] = {
       {"empty JPEG", TImageFormat::Jpeg, {}, "empty JPEG picture"},
       {"JPEG with nothing behind its marker", TImageFormat::Jpeg, {0xFF, 0xD8, 0xFF, 0x00, 1, 2}, "JPEG: "},
+#ifndef _WIN32  // the Linux decoders' own early refusals; WIC reads such files to their end
+      {"JPEG claiming far more pixels than its bytes hold", TImageFormat::Jpeg, jpegClaim,
+       "JPEG: the data ends long before the picture"},
+#endif
       {"PNG cut after its signature", TImageFormat::Png, {png.begin(), png.begin() + 8}, "PNG: "},
       {"BMP shorter than its header", TImageFormat::Bmp, {'B', 'M', 1, 2, 3}, "BMP: bad header"},
       {"BMP of 16 bits per pixel", TImageFormat::Bmp, bmp, "BMP: unsupported depth"},
       {"BMP without pixels", TImageFormat::Bmp, bmpCut, "BMP: truncated pixels"},
+      {"BMP of height -2^31", TImageFormat::Bmp, bmpLowest, "BMP: unsupported size or compression"},
       {"not a GIF", TImageFormat::Gif, {'G', 'I', 'F', '0'}, "not a GIF file"},
       {"GIF screen of 0 x 0", TImageFormat::Gif, gifNoScreen, "GIF screen size out of range"},
       {"GIF without frames", TImageFormat::Gif, gifEmpty, "GIF without frames"},
+#ifndef _WIN32
+      {"GIF frame beyond what its file holds", TImageFormat::Gif, gifClaim, "GIF frame larger than the file could hold"},
+#endif
       {"GIF cut after its screen", TImageFormat::Gif, gifHeader, "GIF data broken before the first frame"},
   };
   for (const auto& c : cases) {

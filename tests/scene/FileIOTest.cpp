@@ -4,6 +4,7 @@
 #endif
 
 #include <cstring>
+#include <filesystem>
 
 #include "scene/HandLaidProject.hpp"
 #include "scene/ProjectWriter.hpp"
@@ -197,6 +198,20 @@ TEST(FileIOLoader, CountsAreCheckedBeforeAnythingIsAllocated) {
   TFileLoader loader;
   EXPECT_EQ(Load(loader, dir, s), "");
   EXPECT_EQ(loader.Title, "");
+
+  // A background the file does hold (a sparse file), over the limit for what is held in memory.
+  const int32_t over = int32_t(limits::kMaxResourceBytes + 1);
+  const std::string path = dir.File("big.zrp");
+  test::WriteFile(path, BodyWithCounts(0, 0, 2, over));
+  std::filesystem::resize_file(path, BodyWithCounts(0, 0, 2, over).size() + size_t(over) + 100);
+  TFileLoader big;
+  try {
+    big.LoadFromFile(path);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("over the limit of 268435456 bytes held in memory"), std::string::npos)
+        << e.what();
+  }
 }
 
 std::string LoadBytes(TFileLoader& loader, const std::string& bytes, const std::string& name) {

@@ -167,6 +167,13 @@ TEST(ZRProjectLoad, PictureFailuresFailTheLoad) {
   // The message names the limit.
   EXPECT_NE(p.LastError.find("20000 x 3 pixels is over the limit of 16384 pixels a side"), std::string::npos)
       << p.LastError;
+  // A map that claims the largest picture in eight bytes is refused for its size, never painted.
+  TProjectData huge = SmallProject();
+  huge.RegionMap = {kMaxPictureSide, int32_t(kMaxPicturePixels / kMaxPictureSide)};
+  TProject q;
+  EXPECT_FALSE(LoadBytes(q, dir, WriteProjectFile(huge)));
+  EXPECT_EQ(q.LastError, "The region map (16384 x 3906) and the background (4 x 3) differ in size");
+  EXPECT_TRUE(q.WaveMap.Empty());
 }
 
 TEST(ZRProjectLoad, SingleSoundNameTakesTheFirstFreeSlot) {

@@ -149,6 +149,35 @@ TEST_F(PackCommand, InspectDescribesThePackedScene) {
   for (const char* e : expected) EXPECT_NE(r.Out.find(e), std::string::npos) << e << "\n" << r.Out;
 }
 
+TEST_F(PackCommand, UnpackReportsWhatItCannotWriteAndEscapesNames) {
+  // A name of 300 bytes cannot be created; names with ESC and BEL are written and printed escaped;
+  // a name with a separator is skipped, printed escaped too.
+  const std::string longName(300, 'n');
+  const std::vector<std::vector<uint8_t>> resources = {
+      {}, {'p'}, {'a'}, {'b'}, {'c'}};
+  std::string header = "[Header]\r\nResCount=5\r\nRes0=ZRHeader.dat\r\nRes1=ZRTemp.zrp\r\nRes2=" + longName +
+                       "\r\nRes3=red\x1b[31m.gif\r\nRes4=x/\x07.gif\r\n";
+  std::vector<std::vector<uint8_t>> all = resources;
+  all[0].assign(header.begin(), header.end());
+  test::WriteFile(Dir.File("odd.scr"), "player" + Bytes(WriteContainer(all)));
+  TRun r = Tool("unpack " + Q(Dir.File("odd.scr")) + " -o " + Q(Dir.File("odd")));
+  EXPECT_EQ(r.Code, 1) << r.Out;
+  EXPECT_NE(r.Out.find("cannot create '" + Dir.File("odd/") + longName + "'"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find(Dir.File("odd/") + "red\\x1B[31m.gif\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("skipped the resource name 'x/\\x07.gif'"), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.Out.find('\x07'), std::string::npos);
+  EXPECT_EQ(test::ReadFile(Dir.File("odd/red\x1b[31m.gif")), "b");
+
+  // A FIFO or a device is no scene: refused at once.
+  ASSERT_EQ(::mkfifo(Dir.File("fifo.scr").c_str(), 0600), 0);
+  for (const std::string& f : {Dir.File("fifo.scr"), std::string("/dev/zero")}) {
+    r = Tool("inspect " + Q(f));
+    EXPECT_EQ(r.Code, 2) << f;
+    EXPECT_NE(r.Out.find("not a regular file"), std::string::npos) << r.Out;
+  }
+}
+
 TEST_F(PackCommand, InspectOnAFailedLoadAndOnUnreadableFiles) {
   // A container whose project has the wrong magic: described, exit 0.
   TProjectData d;

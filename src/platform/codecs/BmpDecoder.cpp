@@ -20,14 +20,16 @@ bool DecodeBmp(const uint8_t* d, size_t n, TBitmap32& out, std::string* error) {
   const uint32_t hdrSize = Le32(d + 14);
   if (hdrSize < 40 || 14 + size_t(hdrSize) > n) return Fail(error, "BMP: unsupported header");
   const int32_t w = int32_t(Le32(d + 18));
-  int32_t h = int32_t(Le32(d + 22));
+  // A negative height stores the rows top-down; -2^31 has no positive counterpart in 32 bits.
+  const int64_t storedHeight = int32_t(Le32(d + 22));
   const uint16_t bpp = Le16(d + 28);
   const uint32_t compression = Le32(d + 30);
   uint32_t colours = Le32(d + 46);
-  const bool topDown = h < 0;
-  if (topDown) h = -h;
-  if (w <= 0 || h <= 0 || !PictureSizeAllowed(w, h) || (compression != 0 && compression != 3))
+  const bool topDown = storedHeight < 0;
+  const int64_t height = topDown ? -storedHeight : storedHeight;
+  if (w <= 0 || height <= 0 || !PictureSizeAllowed(w, height) || (compression != 0 && compression != 3))
     return Fail(error, "BMP: unsupported size or compression");
+  const int32_t h = int32_t(height);
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return Fail(error, "BMP: unsupported depth");
   std::vector<uint32_t> palette;
   if (bpp <= 8) {

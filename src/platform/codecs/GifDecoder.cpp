@@ -38,6 +38,10 @@ std::vector<TColor32> CopyColors(const ColorMapObject* map) {
   return out;
 }
 
+// An LZW code of b bits stands for at most 2^b - 1 pixels, at most 4095 for 12 bits: a frame of
+// more than 2731 pixels per byte of the file cannot be complete, and is refused before its pixels
+// are allocated.
+constexpr int64_t kMaxFramePixelsPerByte = 2731;
 
 }  // namespace
 
@@ -66,7 +70,7 @@ bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* err
   TGifFrame pending;  // carries the last Graphic Control Extension to the next frame
   int64_t totalPixels = 0;
   GifRecordType type = UNDEFINED_RECORD_TYPE;
-  bool broken = false;
+  bool broken = false, beyondData = false;
   do {
     if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
       broken = true;
@@ -92,6 +96,10 @@ bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* err
         out = TGifData{};
         return Fail(error, "GIF: " + limits::LimitMessage("the frames' pixels", std::to_string(limits::kMaxGifTotalFramePixels) +
                                                                                      " pixels over all frames"));
+      }
+      if (int64_t(d.Width) * d.Height > int64_t(size) * kMaxFramePixelsPerByte) {
+        broken = beyondData = true;
+        break;
       }
       if (d.Width <= 0 || d.Height <= 0) {
         broken = true;
@@ -149,6 +157,7 @@ bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* err
     }
   } while (type != TERMINATE_RECORD_TYPE);
 
+  if (out.Frames.empty() && beyondData) return Fail(error, "GIF frame larger than the file could hold");
   if (out.Frames.empty()) return Fail(error, broken ? "GIF data broken before the first frame" : "GIF without frames");
   return true;
 }

@@ -71,6 +71,13 @@ bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::string* e
     jpeg_destroy_decompress(&cinfo);
     return Fail(error, "JPEG: " + limits::PictureLimitMessage("picture", cinfo.image_width, cinfo.image_height));
   }
+  // Huffman coding spends at least one bit on every 8 x 8 block, so a picture of more than 512
+  // pixels per byte of its file cannot be complete: libjpeg would make up the rest, at the full
+  // cost of the size the header claims.
+  if (!cinfo.arith_code && uint64_t(cinfo.image_width) * cinfo.image_height > uint64_t(size) * 512) {
+    jpeg_destroy_decompress(&cinfo);
+    return Fail(error, "JPEG: the data ends long before the picture");
+  }
   // Four-ink pictures come out as CMYK and are turned into colours row by row; every other kind
   // straight as little-endian 0xAARRGGBB words.
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;

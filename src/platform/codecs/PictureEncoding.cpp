@@ -171,6 +171,12 @@ bool PutFrame(GifFileType* gif, const TGifFrame& f) {
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_OK) return false;
   }
   ColorMapObject* local = MakeColorMap(f.LocalColors);
+  // giflib keeps its copy of the previous frame's table and, when this frame has none, drops the
+  // pointer without freeing it.
+  if (!local && gif->Image.ColorMap) {
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
+  }
   const bool described = EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, false, local) == GIF_OK;
   GifFreeMapObject(local);
   if (!described) return false;

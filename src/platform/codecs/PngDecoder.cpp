@@ -1,6 +1,10 @@
 // PNG through libpng's simplified reading interface.
 #include <png.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/PictureDecoding.hpp"
 #include "platform/codecs/DecodeFailure.hpp"
 
@@ -8,10 +12,37 @@ namespace lumi {
 
 using codecs::Fail;
 
+namespace {
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The chunks the picture is made of: the critical ones and the small ancillary ones that change
+// its colours. Text, profiles and everything else a picture does not need are left out before
+// libpng sees them (its simple reader would hold a text chunk whole, whatever size it claims),
+// and so is any chunk that runs past the end of the file.
+std::vector<uint8_t> PictureChunks(const uint8_t* data, size_t size) {
+  static const char* const kKept[] = {"tRNS", "gAMA", "cHRM", "sRGB", "bKGD", "sBIT"};
+  std::vector<uint8_t> out(data, data + std::min<size_t>(size, 8));
+  size_t pos = 8;
+  while (size >= pos && size - pos >= 12) {
+    const uint64_t length = Be32(data + pos);
+    if (length > size - pos - 12) break;
+    const uint8_t* type = data + pos + 4;
+    const bool critical = (type[0] & 0x20) == 0;
+    bool keep = critical;
+    for (const char* k : kKept) keep = keep || (std::memcmp(type, k, 4) == 0 && length <= limits::kMaxPngChunkBytes);
+    if (keep) out.insert(out.end(), data + pos, data + pos + 12 + length);
+    pos += size_t(12 + length);
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+  }
+  return out;
+}
+}  // namespace
+
 bool DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std::string* error) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
-  if (!data || size == 0 || !png_image_begin_read_from_memory(&img, data, size)) {
+  const std::vector<uint8_t> chunks = data ? PictureChunks(data, size) : std::vector<uint8_t>();
+  if (chunks.empty() || !png_image_begin_read_from_memory(&img, chunks.data(), chunks.size())) {
     Fail(error, std::string("PNG: ") + (img.message[0] ? img.message : "cannot read"));
     png_image_free(&img);
     return false;

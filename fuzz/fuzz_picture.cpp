@@ -1,0 +1,32 @@
+// Still pictures from arbitrary bytes: the format sniffing and the JPEG, PNG and BMP decoders.
+// Each decoder sees every input (a wrong signature must be refused as cleanly as a broken body);
+// a picture that decodes has a size within the limit and all its pixels.
+#include <string>
+
+#include "platform/PictureDecoding.hpp"
+
+namespace {
+
+void CheckPicture(const lumi::TBitmap32& b) {
+  if (b.Width <= 0 || b.Height <= 0 || !lumi::PictureSizeAllowed(b.Width, b.Height) ||
+      b.Bits.size() != size_t(b.Width) * size_t(b.Height))
+    __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace lumi;
+  SniffImageFormat(data, size);
+  std::string error;
+  TBitmap32 jpeg;
+  if (DecodeJpeg(data, size, jpeg, &error)) CheckPicture(jpeg);
+  TDecodedImage png;
+  if (DecodePng(data, size, png, &error)) {
+    CheckPicture(png.Pixels);
+    if (png.HasAlpha && png.Alpha.size() != png.Pixels.Bits.size()) __builtin_trap();
+  }
+  TBitmap32 bmp;
+  if (DecodeBmp(data, size, bmp, &error)) CheckPicture(bmp);
+  return 0;
+}
