@@ -207,7 +207,7 @@ bool SeekToResource(TInputFile& in, const std::string& fileName, int index, int3
 bool ExtractResourceTo(const std::string& fileName, int index, const std::string& outPath) {
   TInputFile in(fileName);
   int32_t size = 0;
-  if (!SeekToResource(in, fileName, index, size)) return false;
+  if (!SeekToResource(in, fileName, index, size) || size > limits::kMaxExtractedBytes) return false;
   TOutputFile out(outPath, true);
   if (!out.Ok()) return false;
   bool complete = CopyResource(in, &out, size) == size;

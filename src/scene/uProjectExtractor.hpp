@@ -32,6 +32,7 @@ void ExtractResources(const std::string& fileName, const std::vector<std::string
 
 // Writes only resource `index` to `outPath`. True when the resource exists and all its bytes were
 // written; a resource cut short by the end of the file leaves the bytes there were and gives false.
+// A resource over limits::kMaxExtractedBytes is not written (false).
 bool ExtractResourceTo(const std::string& fileName, int index, const std::string& outPath);
 
 // The stored size of each resource, as far as the file holds the size fields (the list stops

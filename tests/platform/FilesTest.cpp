@@ -67,4 +67,19 @@ TEST(Files, CreateDoesNotFollowSymlinks) {
   EXPECT_TRUE(WriteFileBytes(tmp.File("plain"), "ok", 2));
   EXPECT_EQ(lumi::test::ReadFile(tmp.File("plain")), "ok");
 }
+
+TEST(Files, RemoveFlatFolderLeavesOtherUsersFolders) {
+  lumi::test::TempDir tmp;
+  const std::string mine = tmp.File("mine"), theirs = tmp.File("theirs");
+  ASSERT_EQ(::mkdir(mine.c_str(), 0700), 0);
+  lumi::test::WriteFile(mine + "/a", "x");
+  EXPECT_TRUE(RemoveFlatFolder(mine));
+  EXPECT_FALSE(DirectoryExists(mine));
+  if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
+  ASSERT_EQ(::mkdir(theirs.c_str(), 0777), 0);
+  lumi::test::WriteFile(theirs + "/planted", "keep");
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(RemoveFlatFolder(theirs));
+  EXPECT_EQ(lumi::test::ReadFile(theirs + "/planted"), "keep");
+}
 #endif

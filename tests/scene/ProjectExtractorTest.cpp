@@ -297,6 +297,12 @@ TEST_F(ProjectExtractorUnpack, ScenesOverALimitLeaveNothingBehind) {
     EXPECT_EQ(s.ProjectPath, "");
     EXPECT_TRUE(std::filesystem::is_empty(Tmp.Path()));
   }
+  // One resource over the extraction limit is not written on its own either.
+  std::string one = Exe.File("one.scr");
+  test::WriteFile(one, Shifted() + Int(2) + Int(1) + "h" + Int(int32_t(limits::kMaxExtractedBytes + 1)) + "p");
+  std::filesystem::resize_file(one, 26 + uint64_t(limits::kMaxExtractedBytes) + 1);
+  EXPECT_FALSE(ExtractResourceTo(one, 1, Tmp.File("project")));
+  EXPECT_TRUE(std::filesystem::is_empty(Tmp.Path()));
   // A header over the limit held in memory.
   std::string exe = Exe.File("head.scr");
   test::WriteFile(exe, Shifted() + Int(2) + Int(int32_t(limits::kMaxResourceBytes + 1)) + "[Header]\r\n");

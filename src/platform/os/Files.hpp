@@ -107,7 +107,8 @@ struct TFolderEntry {
 };
 std::vector<TFolderEntry> ListFolder(const std::string& folder);
 // Removes a folder (not through a link: a link there is removed itself) with the files and links
-// directly in it; a folder inside it is left, and then so is the folder. True when it is gone.
+// directly in it; a folder inside it is left, and then so is the folder. A folder or link owned
+// by another user is left alone. True when it is gone.
 bool RemoveFlatFolder(const std::string& folder);
 
 // The running process's id, for names no other running process uses.

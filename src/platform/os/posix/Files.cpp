@@ -240,6 +240,8 @@ bool RemoveFlatFolder(const std::string& folder) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   struct stat st{};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  // Another user's folder (or link) is not ours to clear, even where we could.
+  if (st.st_uid != ::geteuid()) return false;
   if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
   for (const TFolderEntry& e : ListFolder(path))
     if (e.Kind != TFolderEntry::TKind::Folder) ::unlink((path + "/" + e.Name).c_str());
