@@ -117,7 +117,13 @@ TEST_F(WineSaver, AMouseMoveClosesTheSaverAfterTheSkippedMoves) {
   ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << saver->StderrText();
   XDoTool("mousemove 600 400");
   for (int i = 0; i < 6; ++i) XDoTool("mousemove_relative 1 0");
-  XDoTool("mousemove_relative 40 0");
+  EXPECT_FALSE(saver->WaitExit(300)) << "one-pixel moves close nothing";
+  // Wine may fold quick moves into one message, so the skipped moves can outlast the small ones:
+  // real moves go on, left and right, until the saver has seen enough of them.
+  for (int i = 0; i < 12 && saver->Running(); ++i) {
+    XDoTool(i % 2 ? "mousemove_relative -- -40 0" : "mousemove_relative 40 0");
+    saver->WaitExit(250);
+  }
   ExpectCleanExit(*saver, "a real move");
 }
 
