@@ -178,9 +178,6 @@ void ForPolygonCells(int32_t width, int32_t height, const TFloatPoint* points, s
 // width x height picture. The walk starts at the first step whose major coordinate is inside and
 // stops behind the last, so a line of any length costs at most one step per row or column of
 // the picture; the pixels are those of the whole walk.
-// Products of two coordinate differences need more than 64 bits.
-__extension__ typedef __int128 TWide;
-
 template <class Plot>
 void ForSteppedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t width, int64_t height, Plot&& plot) {
   const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
@@ -199,9 +196,11 @@ void ForSteppedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t widt
   if (first >= last) return;
   // The error after `first` steps: each step takes `minor` off and the minor axis moves (adding
   // `major`) whenever it would fall below 0, so it moved ceil((first * minor - err0) / major) times.
-  const TWide owed = TWide(first) * minor - err0;
-  const int64_t moves = owed > 0 ? int64_t((owed + major - 1) / major) : 0;
-  int64_t err = int64_t(TWide(err0) - TWide(first) * minor + TWide(moves) * major);
+  // first < major and minor <= major < 2^32, so the products fit in 64 unsigned bits.
+  const uint64_t taken = uint64_t(first) * uint64_t(minor), half = uint64_t(err0), whole = uint64_t(major);
+  const uint64_t movesU = taken > half ? (taken - half + whole - 1) / whole : 0;
+  const int64_t moves = int64_t(movesU);
+  int64_t err = int64_t(half + movesU * whole - taken);
   int64_t x = xMajor ? x1 + sx * first : x1 + sx * moves;
   int64_t y = xMajor ? y1 + sy * moves : y1 + sy * first;
   for (int64_t i = first; i < last; ++i) {
