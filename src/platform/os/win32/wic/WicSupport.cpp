@@ -1,4 +1,4 @@
-#include "platform/codecs/wic/WicSupport.hpp"
+#include "platform/os/win32/wic/WicSupport.hpp"
 
 #include <propidl.h>
 
