@@ -185,7 +185,17 @@ void TAnimEngine::RippleRun(int32_t r, int k, int32_t from, int32_t to, int32_t 
         std::memcpy(&first, residue + x, sizeof first);
         std::memcpy(&second, residue + x + 4, sizeof second);
         if ((first | second) & 0x8000800080008000u) break;
-        for (int32_t i = x; i < x + 8; ++i) out[i] = source[size_t(offsets[residue[i]]) + size_t(i)];
+        // The residues come out of the two words already read: one load less per pixel.
+        const TColor32* const from8 = source + x;
+        TColor32* const to8 = out + x;
+        to8[0] = from8[size_t(offsets[first & 0xFFFF]) + 0];
+        to8[1] = from8[size_t(offsets[(first >> 16) & 0xFFFF]) + 1];
+        to8[2] = from8[size_t(offsets[(first >> 32) & 0xFFFF]) + 2];
+        to8[3] = from8[size_t(offsets[first >> 48]) + 3];
+        to8[4] = from8[size_t(offsets[second & 0xFFFF]) + 4];
+        to8[5] = from8[size_t(offsets[(second >> 16) & 0xFFFF]) + 5];
+        to8[6] = from8[size_t(offsets[(second >> 32) & 0xFFFF]) + 6];
+        to8[7] = from8[size_t(offsets[second >> 48]) + 7];
       }
       if (x >= to) break;
     }
