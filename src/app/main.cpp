@@ -13,6 +13,7 @@
 #include "app/PlayerOptions.hpp"
 #include "app/PreviewMode.hpp"
 #include "app/ProgramPath.hpp"
+#include "app/SaverRun.hpp"
 #include "bindings/fltk/FltkConfigDialog.hpp"
 #include "bindings/sdl/SdlApp.hpp"
 #include "bindings/sdl/SdlSound.hpp"
@@ -69,36 +70,13 @@ void RemoveSceneFilesAtExit() {
   if (gRunningForm) gRunningForm->RemoveSceneFiles();
 }
 
-// Runs the saver window in `host` until it closes. Exit code 0, or 1 when the start failed or
-// the scene folder could not be removed.
+// The saver window's run, with this program's last-resort clean-up told of the form and its
+// scene folder.
 int RunForm(IWindowHost& host, TfmStndAlneScr& form) {
-  host.Attach(form);
   gRunningForm = &form;
-  form.Stop = &StopRequested();
   form.SceneFolderChosen = &RememberSceneFolder;
-  form.FormCreate();
-  int code = 0;
-  bool started = true;
-  try {
-    form.FormShow();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "lumiscape: cannot start the scene: %s\n", e.what());
-    started = false;
-    code = 1;
-  }
-  if (!form.StartError.empty()) std::fprintf(stderr, "lumiscape: %s\n", form.StartError.c_str());
-  if (started) {
-    host.Show();
-    host.Run(&StopRequested());
-  } else {
-    form.FormClose();
-  }
-  form.FormDestroy();
+  const int code = RunSaverForm(host, form, &StopRequested());
   gRunningForm = nullptr;
-  if (!form.LastError.empty()) {
-    std::fprintf(stderr, "lumiscape: %s\n", form.LastError.c_str());
-    code = 1;
-  }
   return code;
 }
 

@@ -16,6 +16,7 @@
 #include "app/ModeDispatch.hpp"
 #include "app/PlayerOptions.hpp"
 #include "app/PreviewMode.hpp"
+#include "app/SaverRun.hpp"
 #include "bindings/win32/Win32ConfigDialog.hpp"
 #include "bindings/win32/Win32Preview.hpp"
 #include "bindings/win32/Win32Sound.hpp"
@@ -48,33 +49,6 @@ void AttachParentConsole() {
   }
 }
 
-int RunForm(IWindowHost& host, TfmStndAlneScr& form) {
-  host.Attach(form);
-  form.FormCreate();
-  int code = 0;
-  bool started = true;
-  try {
-    form.FormShow();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "lumiscape: cannot start the scene: %s\n", e.what());
-    started = false;
-    code = 1;
-  }
-  if (!form.StartError.empty()) std::fprintf(stderr, "lumiscape: %s\n", form.StartError.c_str());
-  if (started) {
-    host.Show();
-    host.Run(&StopRequested());
-  } else {
-    form.FormClose();
-  }
-  form.FormDestroy();
-  if (!form.LastError.empty()) {
-    std::fprintf(stderr, "lumiscape: %s\n", form.LastError.c_str());
-    code = 1;
-  }
-  return code;
-}
-
 int RunSaver(const std::string& exePath, const std::string& containerPath, const TPlayerOptions& opts) {
   TWin32Sound sound;
   TWin32Music music;
@@ -87,7 +61,7 @@ int RunSaver(const std::string& exePath, const std::string& containerPath, const
     TWin32Window window(standAlone ? TWin32Window::TKind::StandAlone : TWin32Window::TKind::FullScreen, kAppTitle);
     TfmStndAlneScr form(exePath, settings, window, sound, music);
     form.ContainerFile = containerPath;
-    return RunForm(window, form);
+    return RunSaverForm(window, form, &StopRequested());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumiscape: %s\n", e.what());
     return 1;
