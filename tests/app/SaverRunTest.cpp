@@ -14,15 +14,8 @@ using namespace lumi::test;
 
 namespace {
 
-class SaverRun : public ::testing::Test {
+class SaverRun : public ::testing::Test, protected TPlayerSurroundings {
  protected:
-  TempDir Home;
-  TempDir Runtime;  // the user's temporary directory: scene folders go here
-  TSimulatedClock SimClock{100000};
-  TFakeWindow Window;
-  TFakeSound Sound;
-  TFakeMusic Music;
-  ScopedEnv Tmp{kTempDirVariable, Runtime.Path()};
   std::atomic<bool> Stop{false};
 
   void SetUp() override { SetClock(&SimClock); }

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Clock.hpp"
 #include "platform/TBitmap32.hpp"
 #include "platform/ISoundBackend.hpp"
 #include "platform/IWindowHost.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/uCommonConst.hpp"
+#include "support/TempDir.hpp"
 
 namespace lumi::test {
 
@@ -128,6 +130,19 @@ class TFakeMusic final : public IMusicPlayer {
     Ended = true;
     Pending = true;
   }
+};
+
+// What a player form needs around it in a test: a home for the "executables" and their settings,
+// the user's temporary directory (where scene folders go) set for the process, a simulated clock
+// for the fixture to install, and fakes of the window and the sound devices.
+struct TPlayerSurroundings {
+  TempDir Home;
+  TempDir Runtime;
+  TSimulatedClock SimClock{100000};
+  TFakeWindow Window;
+  TFakeSound Sound;
+  TFakeMusic Music;
+  ScopedEnv Tmp{kTempDirVariable, Runtime.Path()};
 };
 
 }  // namespace lumi::test

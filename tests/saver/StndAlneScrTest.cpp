@@ -30,15 +30,8 @@ bool AllBlack(const TBitmap32& frame) {
   return true;
 }
 
-class StndAlneScr : public ::testing::Test {
+class StndAlneScr : public ::testing::Test, protected TPlayerSurroundings {
  protected:
-  TempDir Home;     // where the "executables" and their settings live
-  TempDir Runtime;  // the user's temporary directory: scene folders go here
-  TSimulatedClock SimClock{100000};
-  TFakeWindow Window;
-  TFakeSound Sound;
-  TFakeMusic Music;
-  ScopedEnv Tmp{kTempDirVariable, Runtime.Path()};
   std::unique_ptr<TfmStndAlneScr> Form;
 
   void SetUp() override { SetClock(&SimClock); }
