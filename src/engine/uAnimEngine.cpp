@@ -285,6 +285,15 @@ void TAnimEngine::RenderFrame() {
     if (copyAll || RowFirstRun[size_t(row)] < RowFirstRun[size_t(row) + 1])
       std::memcpy(Composite.Row(row), WaveLayer.Row(row), size_t(Width) * sizeof(TColor32));
   };
+  // Rows the water rewrites whole go straight into the Composite, and need no copy, when no row
+  // writes into another (the jitter rows of wave types 0 and 1).
+  const bool direct = overlay && lag == 0;
+  auto rowDirect = [&](int32_t row) {
+    if (!direct || !RowRewritten[size_t(row)]) return false;
+    for (uint32_t i = RowFirstRun[size_t(row)], end = RowFirstRun[size_t(row) + 1]; i < end; ++i)
+      if (!State[Runs[i].Region].Active) return false;
+    return true;
+  };
 
   const double h = Height;
   for (int32_t r = 0; r < Height; ++r) {
@@ -300,7 +309,12 @@ void TAnimEngine::RenderFrame() {
       w.V = RoundFast(TableCos(t % p.Cycle) * w.A);
       w.S = RoundFast(CosDeg(double(t % 360)) * w.A);
     }
-    if (RowFirstRun[r] < RowFirstRun[size_t(r) + 1]) DisplaceRow(r);
+    if (RowFirstRun[r] < RowFirstRun[size_t(r) + 1]) {
+      const bool straight = rowDirect(r);
+      WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
+      DisplaceRow(r);
+      if (straight) continue;
+    }
     if (overlay && r >= lag) copyRow(r - lag);
   }
   if (overlay)

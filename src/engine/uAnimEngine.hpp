@@ -52,6 +52,8 @@ class TAnimEngine {
   int32_t Height = 0, Width = 0;
   std::array<int32_t, kWaveCount> Phase{};
   TBitmap32 ReflectionPicture;
+  // The water over the background. While the Composite is in use, rows the water rewrites whole
+  // are written there instead and stay behind here (see RowRewritten).
   TBitmap32 WaveLayer;
   TBitmap32 Composite;
   int32_t Speed = 100;
@@ -156,6 +158,12 @@ class TAnimEngine {
   std::array<bool, kWaveCount> ShiftBlocks{};
   const TColor32* SourceBits = nullptr;  // the picture the waves read: Background or reflection
   std::vector<TRun> Runs;               // runs of one region along each row
+  // Per row: the water rewrites every pixel of it in every frame (runs of cached ripples without
+  // sway from the first column to the last, every pixel's source rows inside its region). With
+  // overlays such a row is written straight into the Composite, with no copy from the WaveLayer,
+  // whose row then stays behind: it is written again whenever it is shown.
+  std::vector<uint8_t> RowRewritten;
+  void FindRewrittenRows();
   std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: row r has Runs[RowFirstRun[r] .. RowFirstRun[r + 1])
 
   // The Composite equals the WaveLayer outside these rectangles, drawn over in the previous frame,

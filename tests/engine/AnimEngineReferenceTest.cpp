@@ -102,7 +102,6 @@ class AnimEngineReferenceTest : public ::testing::TestWithParam<WaterCase> {};
 TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
   const WaterCase c = GetParam();
   ScopedSimClock clock;
-  SeedRandom(99);
   auto scene = MakeScene(83, 61);
   PaintRegion(*scene, 1, 20, 60);
   PaintRegion(*scene, 2, 40, 55, 10, 50);  // an island of another region inside the first
@@ -120,21 +119,26 @@ TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
     w.Sway = c.Sway;
     w.Reflection = c.Reflection && k == 0;
   }
-  TAnimEngine engine;
-  engine.ShowClock = true;  // the Composite is in use, with no clock drawn in a corner beyond 0..3
-  engine.Clock->Corner = 4;
-  engine.SetProject(scene.get());
-  engine.Start();
-  const TBitmap32& source = engine.ReflectionPicture.Empty() ? scene->Background : engine.ReflectionPicture;
-  engine.Phase.fill(c.StartPhase);
-  TBitmap32 expected;
-  expected.Assign(engine.WaveLayer);
-  for (int frame = 0; frame < 40; ++frame) {
-    clock.Sim.Advance(frame % 7 == 0 ? 1000 : 32);  // now and then a long frame: big phase jumps
-    ReferenceWater(engine, *scene, source, expected);
-    engine.RenderFrame();
-    ASSERT_EQ(engine.WaveLayer.Bits, expected.Bits) << c.Name << " frame " << frame;
-    ASSERT_EQ(engine.Composite.Bits, expected.Bits) << c.Name << " frame " << frame;
+  // Without overlays the WaveLayer is the picture shown; with them (a clock in no corner draws
+  // nothing) the Composite, into which the rows the water rewrites whole go straight.
+  for (const bool overlay : {false, true}) {
+    SeedRandom(99);
+    TAnimEngine engine;
+    engine.ShowClock = overlay;
+    engine.Clock->Corner = 4;
+    engine.SetProject(scene.get());
+    engine.Start();
+    const TBitmap32& source = engine.ReflectionPicture.Empty() ? scene->Background : engine.ReflectionPicture;
+    engine.Phase.fill(c.StartPhase);
+    TBitmap32 expected;
+    expected.Assign(engine.WaveLayer);
+    for (int frame = 0; frame < 40; ++frame) {
+      clock.Sim.Advance(frame % 7 == 0 ? 1000 : 32);  // now and then a long frame: big phase jumps
+      ReferenceWater(engine, *scene, source, expected);
+      engine.RenderFrame();
+      ASSERT_EQ(&engine.OutputBitmap(), overlay ? &engine.Composite : &engine.WaveLayer);
+      ASSERT_EQ(engine.OutputBitmap().Bits, expected.Bits) << c.Name << " frame " << frame << " overlay " << overlay;
+    }
   }
 }
 

@@ -243,10 +243,22 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
   engine.SetProject(scene.get());
   engine.Start();
   engine.SetWeather(true);
+  // The same water with a Composite but nothing drawn on it (a clock in no corner): the clean
+  // picture, since rows the water rewrites whole go straight into the Composite.
+  auto bare = MakeScene(120, 80);
+  PaintRegion(*bare, 1, 50, 79);
+  bare->WaveParams[0].WaveType = 3;
+  TAnimEngine water;
+  water.ShowClock = true;
+  water.Clock->Corner = 4;
+  water.SetProject(bare.get());
+  water.Start();
   for (int frame = 0; frame < 30; ++frame) {
     if (frame == 12) engine.Clock->Corner = 3;
     clock.Sim.Advance(frame % 5 == 0 ? 400 : 32);
     engine.RenderFrame();
+    water.RenderFrame();
+    const TBitmap32& clean = water.Composite;
     // Where this frame's flakes (at most 4 x 4 around their pixel) and clock may have drawn.
     std::vector<bool> covered(size_t(120 * 80), false);
     auto cover = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -264,9 +276,9 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
     for (int32_t y = 0; y < 80; ++y)
       for (int32_t x = 0; x < 120; ++x) {
         if (covered[size_t(y * 120 + x)])
-          drawn += engine.Composite.Pixel(x, y) != engine.WaveLayer.Pixel(x, y);
+          drawn += engine.Composite.Pixel(x, y) != clean.Pixel(x, y);
         else
-          ASSERT_EQ(engine.Composite.Pixel(x, y), engine.WaveLayer.Pixel(x, y)) << frame << ": " << x << "," << y;
+          ASSERT_EQ(engine.Composite.Pixel(x, y), clean.Pixel(x, y)) << frame << ": " << x << "," << y;
       }
     EXPECT_GT(drawn, 100) << frame;
   }
