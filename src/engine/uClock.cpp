@@ -117,13 +117,19 @@ void TClock::DrawHands() {
   const TClockPoint secondTip = hands.Second, minuteTip = hands.Minute, hourTip = hands.Hour;
   const int32_t cx = ClockWidth / 2, cy = ClockHeight / 2;
   const TColor32 face = FaceColour();
-
-  DrawThickLine(Bitmap, cx + 1, cy + 1, minuteTip.X + 1, minuteTip.Y + 1, Shadow(80), 1);
-  DrawThickLine(Bitmap, cx, cy, minuteTip.X, minuteTip.Y, face, 1);
-  DrawThickLine(Bitmap, cx + 1, cy + 1, hourTip.X + 1, hourTip.Y + 1, Shadow(100), 1);
-  DrawThickLine(Bitmap, cx, cy, hourTip.X, hourTip.Y, face, 1);
-  DrawSteppedLine(Bitmap, cx + 1, cy + 1, secondTip.X + 1, secondTip.Y + 1, Shadow(80));
-  DrawSteppedLine(Bitmap, cx, cy, secondTip.X, secondTip.Y, face);
+  const THandsKey key{secondTip, minuteTip, hourTip, face, Bitmap.Width, Bitmap.Height, cx, cy};
+  if (!(key == HandsKey)) {
+    HandBlends.clear();
+    const int32_t w = Bitmap.Width, h = Bitmap.Height;
+    RecordThickLine(w, h, cx + 1, cy + 1, minuteTip.X + 1, minuteTip.Y + 1, Shadow(80), HandBlends);
+    RecordThickLine(w, h, cx, cy, minuteTip.X, minuteTip.Y, face, HandBlends);
+    RecordThickLine(w, h, cx + 1, cy + 1, hourTip.X + 1, hourTip.Y + 1, Shadow(100), HandBlends);
+    RecordThickLine(w, h, cx, cy, hourTip.X, hourTip.Y, face, HandBlends);
+    RecordSteppedLine(w, h, cx + 1, cy + 1, secondTip.X + 1, secondTip.Y + 1, Shadow(80), HandBlends);
+    RecordSteppedLine(w, h, cx, cy, secondTip.X, secondTip.Y, face, HandBlends);
+    HandsKey = key;
+  }
+  ReplayBlends(Bitmap, HandBlends);
   DrawEllipse(Bitmap, cx - 4, cy - 4, cx + 4, cy + 4, kCapOutline, 0xFF000000u | (TColor32(Color) & 0x00FFFFFFu));
 }
 

@@ -64,6 +64,16 @@ class TClock {
   TColor32 FaceKey = 0;
   int32_t FaceWidth = -1, FaceHeight = -1;
   std::array<TClockPoint, 60> FaceOuter{}, FaceInner{};
+  // The blends of the hands and their shadows, recorded again only when a tip moves (once a
+  // second), the colour or the size changes.
+  struct THandsKey {
+    TClockPoint Second, Minute, Hour;
+    TColor32 Face = 0;
+    int32_t Width = -1, Height = -1, CentreX = 0, CentreY = 0;
+    bool operator==(const THandsKey&) const = default;
+  };
+  std::vector<TBlendOp> HandBlends;
+  THandsKey HandsKey;
 };
 
 }  // namespace lumi

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
 
@@ -140,6 +142,49 @@ TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
 
 // The blend under the face, hands and flakes against its rule, for every pair of channel values
 // and every alpha; the picture's own alpha byte stays.
+// The hands are replayed from recorded blends too; they must be the lines drawn one by one, over
+// a changing background, and follow the time, the colour and the size.
+TEST(ClockTest, HandsMatchTheLinesDrawnOneByOne) {
+  TSimulatedClock sim(0, TTimeOfDay{10, 8, 30});
+  SetClock(&sim);
+  TClock clock;
+  uint32_t seed = 5;
+  auto expectHands = [&](TColor32 face) {
+    TBitmap32 background(clock.ClockWidth, clock.ClockHeight);
+    for (TColor32& p : background.Bits) p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8);
+    const TClockHands tips = clock.HandTips(sim.LocalTime());
+    const int32_t cx = clock.ClockWidth / 2, cy = clock.ClockHeight / 2;
+    TBitmap32 expected;
+    expected.Assign(background);
+    TClock::DrawThickLine(expected, cx + 1, cy + 1, tips.Minute.X + 1, tips.Minute.Y + 1, 0x50000000u, 1);
+    TClock::DrawThickLine(expected, cx, cy, tips.Minute.X, tips.Minute.Y, face, 1);
+    TClock::DrawThickLine(expected, cx + 1, cy + 1, tips.Hour.X + 1, tips.Hour.Y + 1, 0x64000000u, 1);
+    TClock::DrawThickLine(expected, cx, cy, tips.Hour.X, tips.Hour.Y, face, 1);
+    DrawSteppedLine(expected, cx + 1, cy + 1, tips.Second.X + 1, tips.Second.Y + 1, 0x50000000u);
+    DrawSteppedLine(expected, cx, cy, tips.Second.X, tips.Second.Y, face);
+    clock.Bitmap.Assign(background);
+    clock.DrawHands();
+    // The centre cap is drawn last, opaque: compare outside its box.
+    for (int32_t y = 0; y < clock.ClockHeight; ++y)
+      for (int32_t x = 0; x < clock.ClockWidth; ++x)
+        if (std::abs(x - cx) > 4 || std::abs(y - cy) > 4)
+          ASSERT_EQ(clock.Bitmap.Pixel(x, y), expected.Pixel(x, y)) << seed << ": " << x << "," << y;
+  };
+  clock.Color = 0xFFE0C0;
+  clock.Alpha = 180;
+  expectHands(0xB4FFE0C0u);
+  expectHands(0xB4FFE0C0u);  // the same time over another background
+  sim.Advance(1000);
+  expectHands(0xB4FFE0C0u);  // the second hand moved
+  sim.Advance(59000);
+  expectHands(0xB4FFE0C0u);  // and the minute hand
+  clock.Alpha = 90;
+  expectHands(0x5AFFE0C0u);
+  clock.SetSize(150, 150);
+  expectHands(0x5AFFE0C0u);
+  SetClock(nullptr);
+}
+
 TEST(ClockTest, BlendIsTheWeightedMeanRoundedDown) {
   for (uint32_t a = 0; a < 256; ++a)
     for (uint32_t f = 0; f < 256; ++f)
