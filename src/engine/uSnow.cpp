@@ -60,7 +60,19 @@ void TSnow::Animate() {
 }
 
 void TSnow::DrawFlakes() {
-  for (const TSnowFlake& f : Flakes) DrawFlake(Round(f.X), Round(f.Y), f.Size);
+  // Flakes lie anywhere on a picture far larger than the caches: the rows of a flake a few places
+  // ahead are fetched while this one is blended.
+  constexpr size_t kAhead = 8;
+  const TBitmap32* bmp = Bitmap;
+  for (size_t i = 0; i < Flakes.size(); ++i) {
+    if (bmp && i + kAhead < Flakes.size()) {
+      const int32_t x = Round(Flakes[i + kAhead].X), y = Round(Flakes[i + kAhead].Y);
+      if (x >= 1 && y >= 1 && int64_t(x) + 2 < bmp->Width && int64_t(y) + 2 < bmp->Height)
+        for (int32_t dy = -1; dy <= 2; ++dy) __builtin_prefetch(bmp->Row(y + dy) + x, 1);
+    }
+    const TSnowFlake& f = Flakes[i];
+    DrawFlake(Round(f.X), Round(f.Y), f.Size);
+  }
 }
 
 void TSnow::DrawFlake(int32_t x, int32_t y, int32_t size) {
