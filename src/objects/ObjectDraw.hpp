@@ -18,6 +18,9 @@ inline TColor32 BlendOver(TColor32 F, TColor32 B, uint32_t a) {
   return (a << 24) | (BlendColor(F, B, a) & 0x00FFFFFFu);
 }
 
+// d[i] = BlendOver(f[i], d[i], alpha[i] * master / 255) for i < n, several pixels at a time.
+void BlendRowOver(const TColor32* f, const uint8_t* alpha, uint32_t master, TColor32* d, int32_t n);
+
 // Copies the pixels of `src` into `mirror` (resized only when the size differs) and flips it.
 inline void MakeMirror(const TBitmap32& src, TBitmap32& mirror) {
   if (mirror.Width != src.Width || mirror.Height != src.Height) mirror.SetSize(src.Width, src.Height);
@@ -49,5 +52,13 @@ void StretchPicture(const TBitmap32& src, TBitmap32& dst, const TObjectView& v, 
     }
   }
 }
+
+// The stretched drawing with the rule BlendOver(F, B, alpha * master / 255): alpha is the
+// picture's own alpha plane (src.Width x src.Height bytes, of the picture before mirroring when
+// `flipped`), or 255 everywhere when `alphaPlane` is null. Each drawn row is gathered into
+// `pixels` and `alphas` and blended as a whole.
+void StretchPictureOver(const TBitmap32& src, const uint8_t* alphaPlane, bool flipped, uint32_t master,
+                        TBitmap32& dst, const TObjectView& v, std::vector<int32_t>& columns,
+                        std::vector<TColor32>& pixels, std::vector<uint8_t>& alphas);
 
 }  // namespace lumi

@@ -178,6 +178,8 @@ class TAnimObject {
   mutable std::mutex Lock;
   TObjectView Published;
   std::vector<int32_t> DrawColumns;  // rendering thread: source column of each drawn column
+  std::vector<TColor32> DrawPixels;  // rendering thread: one drawn row's source pixels
+  std::vector<uint8_t> DrawAlphas;   // and their alphas
 
  private:
   int32_t StartCoordinate(uint8_t type, int32_t pos, int32_t lo, int32_t hi) const;

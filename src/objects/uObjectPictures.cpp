@@ -164,20 +164,12 @@ void TImgObject::Draw(TBitmap32& target, const TObjectView& v) {
   const TColor32 key = KeyColor;
   const bool plane = Transparent && TransparentType == 0 && HasAlpha &&
                      AlphaPlane.size() == size_t(Picture.Width) * size_t(Picture.Height);
-  if (plane) {
-    const uint8_t* alpha = AlphaPlane.data();
-    const size_t w = size_t(Picture.Width);
-    const bool flipped = v.Flipped;
-    StretchPicture(*src, target, v, DrawColumns, [=](TColor32 F, TColor32 B, int32_t u, int32_t row) {
-      const size_t col = flipped ? w - 1 - size_t(u) : size_t(u);
-      return BlendOver(F, B, uint32_t(alpha[size_t(row) * w + col]) * master / 255);
-    });
-  } else if (keyed) {
+  if (keyed) {
     StretchPicture(*src, target, v, DrawColumns,
                    [=](TColor32 F, TColor32 B, int32_t, int32_t) { return F == key ? B : BlendOver(F, B, master); });
   } else {
-    StretchPicture(*src, target, v, DrawColumns,
-                   [=](TColor32 F, TColor32 B, int32_t, int32_t) { return BlendOver(F, B, master); });
+    StretchPictureOver(*src, plane ? AlphaPlane.data() : nullptr, v.Flipped, master, target, v, DrawColumns,
+                       DrawPixels, DrawAlphas);
   }
 }
 

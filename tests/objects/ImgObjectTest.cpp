@@ -2,9 +2,9 @@
 // (also mirrored), opacity and stretched drawing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "objects/ObjectDraw.hpp"
 #include "objects/ObjectTestSupport.hpp"
@@ -241,6 +241,30 @@ TEST(ImgObjectBlend, EveryChannelIsTheWeightedMeanRoundedDown) {
         const TColor32 expected = (a << 24) | mean(16) | mean(8) | mean(0);
         ASSERT_EQ(BlendOver(F, B, a), expected) << a << " " << f << " " << b;
       }
+}
+
+// A whole row blended at once: the same pixels as BlendOver one by one with alpha * master / 255,
+// for every alpha and master, over rows whose length leaves a tail after the groups of pixels.
+TEST(ImgObjectBlend, ARowIsBlendedPixelForPixel) {
+  std::vector<TColor32> f(263), b(263);
+  std::vector<uint8_t> alpha(263);
+  uint32_t seed = 17;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (uint32_t master = 0; master < 256; ++master)
+    for (int round = 0; round < 4; ++round) {
+      for (size_t i = 0; i < f.size(); ++i) {
+        f[i] = next();
+        b[i] = next();
+        alpha[i] = uint8_t(round == 0 ? i : next() >> 24);  // every alpha, then random ones
+      }
+      std::vector<TColor32> row = b;
+      const int32_t n = int32_t(f.size()) - round;
+      BlendRowOver(f.data(), alpha.data(), master, row.data(), n);
+      for (int32_t i = 0; i < int32_t(f.size()); ++i) {
+        const TColor32 expected = i < n ? BlendOver(f[size_t(i)], b[size_t(i)], alpha[size_t(i)] * master / 255) : b[size_t(i)];
+        ASSERT_EQ(row[size_t(i)], expected) << master << " " << i;
+      }
+    }
 }
 }  // namespace
 }  // namespace lumi
