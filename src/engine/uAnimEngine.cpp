@@ -275,24 +275,24 @@ void TAnimEngine::RenderFrame() {
   // later row can write into them any more (rows of wave types 0 and 1 write up to Jitter - 1
   // rows above themselves), while they are still in the cache.
   const bool overlay = HasOverlay() && !WaveLayer.Bits.empty() && Composite.Bits.size() == WaveLayer.Bits.size();
+  // Rows of wave types 0 and 1 move up by their jitter, into rows of their region above; with no
+  // jitter above 0 no row writes into another.
   int32_t lag = 0;
+  bool rowsMove = false;
   for (int k = 0; k < kWaveCount; ++k)
-    if (State[k].Active && Waves[k]->WaveType < 2) lag = std::max(lag, Waves[k]->Jitter);
+    if (State[k].Active && Waves[k]->WaveType < 2) {
+      lag = std::max(lag, Waves[k]->Jitter);
+      rowsMove = rowsMove || JitterMax[k] > 0;
+    }
+  if (!rowsMove) lag = 0;
   // Rows the water may have written are copied whole; the others only where the overlays drew
   // over them in the previous frame.
   const bool copyAll = overlay && !CompositeCurrent;
+  StraightRows.assign(size_t(Height), 0);
   auto copyRow = [&](int32_t row) {
+    if (StraightRows[size_t(row)]) return;  // written into the Composite already
     if (copyAll || RowFirstRun[size_t(row)] < RowFirstRun[size_t(row) + 1])
       std::memcpy(Composite.Row(row), WaveLayer.Row(row), size_t(Width) * sizeof(TColor32));
-  };
-  // Rows the water rewrites whole go straight into the Composite, and need no copy, when no row
-  // writes into another (the jitter rows of wave types 0 and 1).
-  const bool direct = overlay && lag == 0;
-  auto rowDirect = [&](int32_t row) {
-    if (!direct || !RowRewritten[size_t(row)]) return false;
-    for (uint32_t i = RowFirstRun[size_t(row)], end = RowFirstRun[size_t(row) + 1]; i < end; ++i)
-      if (!State[Runs[i].Region].Active) return false;
-    return true;
   };
 
   const double h = Height;
@@ -310,10 +310,20 @@ void TAnimEngine::RenderFrame() {
       w.S = RoundFast(CosDeg(double(t % 360)) * w.A);
     }
     if (RowFirstRun[r] < RowFirstRun[size_t(r) + 1]) {
-      const bool straight = rowDirect(r);
+      const bool straight = overlay && RowWrittenWhole(r);
+      StraightRows[size_t(r)] = straight;
       WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
       DisplaceRow(r);
-      if (straight) continue;
+      if (straight) {
+        // The land between the runs, as copyRow would have copied it.
+        int32_t next = 0;
+        for (uint32_t i = RowFirstRun[size_t(r)], end = RowFirstRun[size_t(r) + 1]; i <= end; ++i) {
+          const int32_t from = i < end ? Runs[i].From : Width;
+          if (from > next)
+            std::memcpy(Composite.Row(r) + next, WaveLayer.Row(r) + next, size_t(from - next) * sizeof(TColor32));
+          if (i < end) next = Runs[i].To;
+        }
+      }
     }
     if (overlay && r >= lag) copyRow(r - lag);
   }
@@ -447,7 +457,7 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
   const int32_t* const jitterEnd = JitterRunEnd[k].data();
   const int32_t* const columnEnd = ColumnRunEnd[k].data();
   const TColor32* const source = SourceBits;
-  TColor32* const layer = WaveLayer.Bits.data();
+  TColor32* const* const rows = WaveRows.data();
   const TRun* const run = ShiftingRun;
   if (!Sway && run && run->Up >= 0 && run->From == from && run->To == to && JitterRunEnd[k][size_t(from)] >= to) {
     // One jitter for the whole run and both rows inside the region in every column: one block.
@@ -455,8 +465,7 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
     const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
     const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
     if (std::min(src, dst) >= int64_t(r) - run->Up && std::max(src, dst) <= int64_t(r) + run->Down) {
-      std::memcpy(layer + size_t(dst) * width + size_t(from), source + size_t(src) * width + size_t(from),
-                  size_t(to - from) * sizeof(TColor32));
+      std::memcpy(rows[dst] + from, source + size_t(src) * width + size_t(from), size_t(to - from) * sizeof(TColor32));
       return;
     }
   }
@@ -466,7 +475,7 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
       const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
       const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
       const int64_t sx = Sway ? Clamp64(int64_t(x) - sideways, 0, lastCol) : x;
-      if (inRegion(sx, dst) && inRegion(sx, src)) layer[size_t(dst) * width + size_t(x)] = source[size_t(src) * width + size_t(sx)];
+      if (inRegion(sx, dst) && inRegion(sx, src)) rows[dst][x] = source[size_t(src) * width + size_t(sx)];
     }
     return;
   }
@@ -485,10 +494,11 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
         continue;
       }
       const int64_t end = std::min({int64_t(to), int64_t(jitterEnd[x]), int64_t(runEnd[s]), int64_t(runEnd[d])});
+      TColor32* const out = rows[dst] + x;
       if (end - x == 1)
-        layer[d] = source[s];
+        *out = source[s];
       else
-        std::memcpy(layer + d, source + s, size_t(end - x) * sizeof(TColor32));
+        std::memcpy(out, source + s, size_t(end - x) * sizeof(TColor32));
       x = int32_t(end);
     }
     return;
@@ -504,7 +514,7 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
       const int64_t end = std::min({int64_t(to), int64_t(jitterEnd[x]), int64_t(x) + (columnEnd[shifted] - shifted)});
       const int64_t t = top[shifted], b = bottom[shifted];
       if (dst >= t && dst <= b && src >= t && src <= b) {
-        TColor32* const out = layer + size_t(dst) * width + size_t(x);
+        TColor32* const out = rows[dst] + x;
         const TColor32* const in = source + size_t(src) * width + size_t(shifted);
         if (end - x == 1)
           *out = *in;
@@ -515,9 +525,61 @@ void TAnimEngine::ShiftRun(int32_t r, int k, int32_t from, int32_t to) {
       continue;
     }
     const int64_t sx = Sway ? Clamp64(shifted, 0, lastCol) : x;
-    if (inRegion(sx, dst) && inRegion(sx, src)) layer[size_t(dst) * width + size_t(x)] = source[size_t(src) * width + size_t(sx)];
+    if (inRegion(sx, dst) && inRegion(sx, src)) rows[dst][x] = source[size_t(src) * width + size_t(sx)];
     ++x;
   }
+}
+
+void TAnimEngine::FindRewrittenRuns() {
+  RunRewritten.assign(Runs.size(), 0);
+  for (int k = 0; k < kWaveCount; ++k) {
+    const TWaveParam& p = *Waves[k];
+    TWaveState w;
+    if (p.Sway || !InitWave(k, w)) continue;
+    const bool cached = Ripples[size_t(k)].Usable;
+    const bool perPixel = p.Ripple && p.WaveType >= 2 && p.WaveType <= 5;
+    const bool jitterRows = p.WaveType < 2;
+    // Rows that move write into rows above: no row with a run of such a region is written whole,
+    // and the other rows get nothing from it (its writes land on its own pixels, or with sway
+    // beside them, in rows that have some). Otherwise types 0 and 1 shift each row onto itself.
+    if (jitterRows && JitterMax[k] > 0) continue;
+    for (int32_t r = RegionTop[k]; r <= RegionBottom[k]; ++r) {
+      if (p.Perspective) w.A = w.A + w.dA;  // the row's A, as a frame steps it
+      // The ripple row offset of types 0 and 1 stays within this many rows.
+      const double reach = p.Ripple && jitterRows ? std::ceil(std::fabs(w.A)) : 0;
+      const uint16_t* residue = RippleResidue.data() + size_t(r) * size_t(Width);
+      for (uint32_t i = RowFirstRun[size_t(r)], end = RowFirstRun[size_t(r) + 1]; i < end; ++i) {
+        const TRun& run = Runs[i];
+        if (run.Region != k) continue;
+        bool whole;
+        if (cached) {
+          // Every pixel's source rows inside the region: written by the cached loop or in full.
+          whole = true;
+          for (int32_t x = run.From; whole && x < run.To; ++x) whole = residue[x] < kCheckRegion;
+        } else if (perPixel) {
+          whole = false;
+        } else {
+          // Shifted rows: a pixel is written when its source pixel lies in the region, at the
+          // row's offset (within `reach` of the row) for types 0 and 1, at its column's jitter
+          // above for the others.
+          whole = true;
+          for (int32_t x = run.From; whole && x < run.To; ++x) {
+            const int64_t j = jitterRows ? 0 : JitterTable[k][size_t(x)];
+            const int64_t lo = Clamp64(r - j - int64_t(reach), 0, Height - 1);
+            const int64_t hi = Clamp64(r - j + int64_t(reach), 0, Height - 1);
+            for (int64_t row = lo; whole && row <= hi; ++row) whole = RegionRow(int32_t(row))[x] == k;
+          }
+        }
+        RunRewritten[i] = whole;
+      }
+    }
+  }
+}
+
+bool TAnimEngine::RowWrittenWhole(int32_t r) const {
+  for (uint32_t i = RowFirstRun[size_t(r)], end = RowFirstRun[size_t(r) + 1]; i < end; ++i)
+    if (!RunRewritten[i] || !State[Runs[i].Region].Active) return false;
+  return true;
 }
 
 // Columns from..to-1 of row r, all of region k.

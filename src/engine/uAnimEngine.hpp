@@ -53,7 +53,7 @@ class TAnimEngine {
   std::array<int32_t, kWaveCount> Phase{};
   TBitmap32 ReflectionPicture;
   // The water over the background. While the Composite is in use, rows the water rewrites whole
-  // are written there instead and stay behind here (see RowRewritten).
+  // are written there instead and stay behind here (see RowWrittenWhole).
   TBitmap32 WaveLayer;
   TBitmap32 Composite;
   int32_t Speed = 100;
@@ -158,12 +158,16 @@ class TAnimEngine {
   std::array<bool, kWaveCount> ShiftBlocks{};
   const TColor32* SourceBits = nullptr;  // the picture the waves read: Background or reflection
   std::vector<TRun> Runs;               // runs of one region along each row
-  // Per row: the water rewrites every pixel of it in every frame (runs of cached ripples without
-  // sway from the first column to the last, every pixel's source rows inside its region). With
-  // overlays such a row is written straight into the Composite, with no copy from the WaveLayer,
-  // whose row then stays behind: it is written again whenever it is shown.
-  std::vector<uint8_t> RowRewritten;
-  void FindRewrittenRows();
+  // Per run: every frame writes all of it and nothing outside it, whatever the phase. A cached
+  // ripple without sway whose every pixel's source rows lie inside its region, or a run that
+  // ShiftRun moves as one block onto its own row with its source rows inside the region.
+  std::vector<uint8_t> RunRewritten;
+  void FindRewrittenRuns();
+  // With overlays, a row whose runs are all written whole goes straight into the Composite (the
+  // pixels between its runs are copied from the WaveLayer), with no copy of the water; the
+  // WaveLayer's row then stays behind and is written again whenever it is shown.
+  bool RowWrittenWhole(int32_t r) const;
+  std::vector<uint8_t> StraightRows;  // this frame's rows written straight into the Composite
   std::vector<uint32_t> RowFirstRun;    // Height + 1 entries: row r has Runs[RowFirstRun[r] .. RowFirstRun[r + 1])
 
   // The Composite equals the WaveLayer outside these rectangles, drawn over in the previous frame,

@@ -107,24 +107,7 @@ void TAnimEngine::BuildRippleCache() {
       }
     }
   }
-  FindRewrittenRows();
-}
-
-void TAnimEngine::FindRewrittenRows() {
-  RowRewritten.assign(size_t(Height), 0);
-  for (int32_t r = 0; r < Height; ++r) {
-    int32_t next = 0;  // the first column not yet covered
-    bool rewritten = RowFirstRun[size_t(r)] < RowFirstRun[size_t(r) + 1];
-    for (uint32_t i = RowFirstRun[size_t(r)], end = RowFirstRun[size_t(r) + 1]; rewritten && i < end; ++i) {
-      const TRun& run = Runs[i];
-      const int k = run.Region;
-      rewritten = run.From == next && Ripples[size_t(k)].Usable && Waves[k]->Sway == 0;
-      const uint16_t* residue = RippleResidue.data() + size_t(r) * size_t(Width);
-      for (int32_t x = run.From; rewritten && x < run.To; ++x) rewritten = residue[x] < kCheckRegion;
-      next = run.To;
-    }
-    RowRewritten[size_t(r)] = rewritten && next == Width;
-  }
+  FindRewrittenRuns();
 }
 
 void TAnimEngine::DisplaceRow(int32_t r) {
