@@ -37,20 +37,14 @@ void BlendRowOver(const TColor32* f, const uint8_t* alpha, uint32_t master, TCol
 void StretchPictureOver(const TBitmap32& src, const uint8_t* alphaPlane, bool flipped, uint32_t master,
                         TBitmap32& dst, const TObjectView& v, std::vector<int32_t>& columns,
                         std::vector<TColor32>& pixels, std::vector<uint8_t>& alphas) {
-  const int64_t sw = src.Width, sh = src.Height;
-  const int64_t dw = int64_t(v.Right) - v.Left, dh = int64_t(v.Bottom) - v.Top;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  const int32_t x0 = std::max(v.Left, 0), x1 = std::min(v.Right, dst.Width);
-  const int32_t y0 = std::max(v.Top, 0), y1 = std::min(v.Bottom, dst.Height);
-  if (x0 >= x1 || y0 >= y1) return;
-  const int32_t n = x1 - x0;
-  columns.resize(size_t(n));
+  TStretchArea area;
+  if (!StretchArea(src, dst, v, columns, area)) return;
+  const int32_t n = area.X1 - area.X0;
   pixels.resize(size_t(n));
   alphas.assign(size_t(n), 255);
-  for (int32_t x = x0; x < x1; ++x) columns[size_t(x - x0)] = int32_t((int64_t(x) - v.Left) * sw / dw);
-  const size_t w = size_t(sw);
-  for (int32_t y = y0; y < y1; ++y) {
-    const int32_t row = int32_t((int64_t(y) - v.Top) * sh / dh);
+  const size_t w = size_t(src.Width);
+  for (int32_t y = area.Y0; y < area.Y1; ++y) {
+    const int32_t row = area.SourceRow(y);
     const TColor32* s = src.Row(row);
     for (int32_t i = 0; i < n; ++i) pixels[size_t(i)] = s[columns[size_t(i)]];
     if (alphaPlane) {
@@ -60,7 +54,7 @@ void StretchPictureOver(const TBitmap32& src, const uint8_t* alphaPlane, bool fl
         alphas[size_t(i)] = a[flipped ? w - 1 - u : u];
       }
     }
-    BlendRowOver(pixels.data(), alphas.data(), master, dst.Row(y) + x0, n);
+    BlendRowOver(pixels.data(), alphas.data(), master, dst.Row(y) + area.X0, n);
   }
 }
 

@@ -28,24 +28,47 @@ inline void MakeMirror(const TBitmap32& src, TBitmap32& mirror) {
   mirror.FlipHorizontal();
 }
 
+// Where a picture drawn over (v.Left, v.Top, v.Right, v.Bottom) of `dst` lands, clipped to `dst`:
+// the drawn columns x0..x1-1 and rows y0..y1-1, nearest-neighbour.
+struct TStretchArea {
+  int32_t X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
+  int64_t SourceHeight = 0, DrawnHeight = 0, Top = 0;
+  // The source row drawn on row y.
+  int32_t SourceRow(int32_t y) const { return int32_t((int64_t(y) - Top) * SourceHeight / DrawnHeight); }
+};
+
+// The area of the drawing, with the source column of each drawn column in `columns`; false when
+// nothing is drawn.
+inline bool StretchArea(const TBitmap32& src, const TBitmap32& dst, const TObjectView& v, std::vector<int32_t>& columns,
+                        TStretchArea& area) {
+  const int64_t sw = src.Width, sh = src.Height;
+  const int64_t dw = int64_t(v.Right) - v.Left, dh = int64_t(v.Bottom) - v.Top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
+  area.X0 = std::max(v.Left, 0);
+  area.X1 = std::min(v.Right, dst.Width);
+  area.Y0 = std::max(v.Top, 0);
+  area.Y1 = std::min(v.Bottom, dst.Height);
+  if (area.X0 >= area.X1 || area.Y0 >= area.Y1) return false;
+  area.SourceHeight = sh;
+  area.DrawnHeight = dh;
+  area.Top = v.Top;
+  columns.resize(size_t(area.X1 - area.X0));
+  for (int32_t x = area.X0; x < area.X1; ++x) columns[size_t(x - area.X0)] = int32_t((int64_t(x) - v.Left) * sw / dw);
+  return true;
+}
+
 // Draws all of `src` onto (v.Left, v.Top, v.Right, v.Bottom) of `dst`, clipped to `dst`.
 // pixel(F, B, u, row) returns the new destination pixel for source pixel (u, row).
 template <class PixelRule>
 void StretchPicture(const TBitmap32& src, TBitmap32& dst, const TObjectView& v, std::vector<int32_t>& columns,
                     PixelRule&& pixel) {
-  const int64_t sw = src.Width, sh = src.Height;
-  const int64_t dw = int64_t(v.Right) - v.Left, dh = int64_t(v.Bottom) - v.Top;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  const int32_t x0 = std::max(v.Left, 0), x1 = std::min(v.Right, dst.Width);
-  const int32_t y0 = std::max(v.Top, 0), y1 = std::min(v.Bottom, dst.Height);
-  if (x0 >= x1 || y0 >= y1) return;
-  columns.resize(size_t(x1 - x0));
-  for (int32_t x = x0; x < x1; ++x) columns[size_t(x - x0)] = int32_t((int64_t(x) - v.Left) * sw / dw);
-  for (int32_t y = y0; y < y1; ++y) {
-    const int32_t row = int32_t((int64_t(y) - v.Top) * sh / dh);
+  TStretchArea area;
+  if (!StretchArea(src, dst, v, columns, area)) return;
+  const int32_t n = area.X1 - area.X0;
+  for (int32_t y = area.Y0; y < area.Y1; ++y) {
+    const int32_t row = area.SourceRow(y);
     const TColor32* s = src.Row(row);
-    TColor32* d = dst.Row(y) + x0;
-    const int32_t n = x1 - x0;
+    TColor32* d = dst.Row(y) + area.X0;
     for (int32_t i = 0; i < n; ++i) {
       const int32_t u = columns[size_t(i)];
       d[i] = pixel(s[u], d[i], u, row);
