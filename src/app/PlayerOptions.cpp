@@ -1,6 +1,7 @@
 #include "app/PlayerOptions.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/CommandLine.hpp"
@@ -104,6 +105,22 @@ std::string PlayerUsage(const std::string& programName) {
          "\n"
          "Options (the settings options override the settings file beside the scene):\n" +
          PlayerOptionTable(o, windowFromOption).Help();
+}
+
+std::optional<int> AnswerWithoutMode(const TPlayerOptions& opts, const char* version) {
+  if (!opts.Error.empty()) {
+    std::fprintf(stderr, "lumiscape: %s\nTry 'lumiscape --help'.\n", opts.Error.c_str());
+    return 2;
+  }
+  if (opts.Help) {
+    std::fputs(PlayerUsage("lumiscape").c_str(), stdout);
+    return 0;
+  }
+  if (opts.Version) {
+    std::printf("lumiscape %s\n", version);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace lumi

@@ -32,4 +32,8 @@ std::optional<uint64_t> ParseWindowId(const std::string& text);
 
 std::string PlayerUsage(const std::string& programName);
 
+// The answers that end the program before any mode runs: a bad option on standard error (exit
+// code 2), --help or --version on standard output (0). nullopt when a mode is to run.
+std::optional<int> AnswerWithoutMode(const TPlayerOptions& opts, const char* version);
+
 }  // namespace lumi

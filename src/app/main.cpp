@@ -130,18 +130,7 @@ int Main(int argc, char** argv) {
   std::atexit(&RemoveSceneFilesAtExit);
   std::vector<std::string> args(argv + 1, argv + argc);
   const TPlayerOptions opts = ParsePlayerOptions(args, std::getenv("XSCREENSAVER_WINDOW"));
-  if (!opts.Error.empty()) {
-    std::fprintf(stderr, "lumiscape: %s\nTry 'lumiscape --help'.\n", opts.Error.c_str());
-    return 2;
-  }
-  if (opts.Help) {
-    std::fputs(PlayerUsage("lumiscape").c_str(), stdout);
-    return 0;
-  }
-  if (opts.Version) {
-    std::printf("lumiscape %s\n", LUMI_VERSION);
-    return 0;
-  }
+  if (const std::optional<int> code = AnswerWithoutMode(opts, LUMI_VERSION)) return *code;
   // The name rules go by the path the program was started by (a link keeps its name); the scene
   // is read from the program's real file. --scene FILE stands in for both.
   const std::string selfFile = SelfExePath();

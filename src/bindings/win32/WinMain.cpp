@@ -90,18 +90,7 @@ int Main(const std::vector<std::string>& args) {
   AttachParentConsole();
   InstallStopSignals();
   const TPlayerOptions opts = ParsePlayerOptions(args, nullptr);
-  if (!opts.Error.empty()) {
-    std::fprintf(stderr, "lumiscape: %s\nTry 'lumiscape --help'.\n", opts.Error.c_str());
-    return 2;
-  }
-  if (opts.Help) {
-    std::fputs(PlayerUsage("lumiscape").c_str(), stdout);
-    return 0;
-  }
-  if (opts.Version) {
-    std::printf("lumiscape %s\n", LUMI_VERSION);
-    return 0;
-  }
+  if (const std::optional<int> code = AnswerWithoutMode(opts, LUMI_VERSION)) return *code;
   if (opts.Hosted()) {
     std::fprintf(stderr, "lumiscape: -root and -window-id are for X11 screen-saver hosts\n");
     return 2;
