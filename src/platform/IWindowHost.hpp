@@ -71,4 +71,15 @@ class TFormEvents {
   virtual void DispatchNotifications() = 0;
 };
 
+// The close step of every event loop: a set `stop` counts as a close request, and a pending close
+// request is put to the form. True when the form agreed and is closed: the loop ends.
+inline bool CloseIfRequested(TFormEvents& form, bool& closeRequested, const std::atomic<bool>* stop) {
+  if (stop && stop->load()) closeRequested = true;
+  if (!closeRequested) return false;
+  closeRequested = false;
+  if (!form.FormCloseQuery()) return false;
+  form.FormClose();
+  return true;
+}
+
 }  // namespace lumi

@@ -254,14 +254,7 @@ void TSdlWindow::Run(const std::atomic<bool>* stop) {
   TFormEvents& form = *Form;
   SDL_Event e;
   for (;;) {
-    if (stop && stop->load()) CloseRequested = true;
-    if (CloseRequested) {
-      CloseRequested = false;
-      if (form.FormCloseQuery()) {
-        form.FormClose();
-        break;
-      }
-    }
+    if (CloseIfRequested(form, CloseRequested, stop)) break;
     form.DispatchNotifications();
     if (SDL_PollEvent(&e)) {
       Dispatch(e);

@@ -297,14 +297,7 @@ void TWin32Window::Run(const std::atomic<bool>* stop) {
   TFormEvents& form = *Form;
   MSG msg;
   for (;;) {
-    if (stop && stop->load()) CloseRequested = true;
-    if (CloseRequested) {
-      CloseRequested = false;
-      if (form.FormCloseQuery()) {
-        form.FormClose();
-        break;
-      }
-    }
+    if (CloseIfRequested(form, CloseRequested, stop)) break;
     form.DispatchNotifications();
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {

@@ -258,15 +258,9 @@ void TX11Host::ProcessMessages() {
 void TX11Host::Run(const std::atomic<bool>* stop) {
   if (!Form) return;
   for (;;) {
-    if (stop && stop->load()) CloseRequested = true;
+    if (stop && stop->load()) CloseRequested = true;  // as it stood before this turn's events
     ProcessMessages();
-    if (CloseRequested) {
-      CloseRequested = false;
-      if (Form->FormCloseQuery()) {
-        Form->FormClose();
-        return;
-      }
-    }
+    if (CloseIfRequested(*Form, CloseRequested, nullptr)) return;
     Form->DispatchNotifications();
     bool done = true;
     if (IdleInstalled) Form->AppIdle(done);
