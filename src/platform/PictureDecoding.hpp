@@ -23,6 +23,11 @@ struct TDecodedImage {
   bool HasAlpha = false;
 };
 
+// For a decoder that read a picture with its alpha bytes: copies them into the alpha plane when
+// the picture has transparency and makes every pixel opaque, since transparency travels in the
+// plane.
+void SeparateAlphaPlane(TDecodedImage& image, bool hasAlpha);
+
 // A GIF as written rather than as composed: each frame keeps its indices, colour table and
 // Graphic Control Extension, so that objects can rewrite transparency and disposal before playing.
 struct TGifFrame {

@@ -13,6 +13,16 @@ TImageFormat SniffImageFormat(const uint8_t* d, size_t n) {
   return TImageFormat::Unknown;
 }
 
+void SeparateAlphaPlane(TDecodedImage& image, bool hasAlpha) {
+  TPixels& pixels = image.Pixels.Bits;
+  if (hasAlpha) {
+    image.Alpha.resize(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) image.Alpha[i] = AlphaOf(pixels[i]);
+  }
+  image.HasAlpha = hasAlpha;
+  for (TColor32& p : pixels) p |= 0xFF000000u;
+}
+
 TColor32 TGifData::ColorOf(const TGifFrame& f, uint8_t index) const {
   const std::vector<TColor32>& table = f.LocalColors.empty() ? GlobalColors : f.LocalColors;
   return index < table.size() ? table[index] : Color32(255, 0, 0, 0);

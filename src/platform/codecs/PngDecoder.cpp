@@ -60,13 +60,7 @@ bool DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std::string
     png_image_free(&img);
     return false;
   }
-  if (hasAlpha) {
-    result.Alpha.resize(result.Pixels.Bits.size());
-    for (size_t i = 0; i < result.Alpha.size(); ++i) result.Alpha[i] = AlphaOf(result.Pixels.Bits[i]);
-  }
-  result.HasAlpha = hasAlpha;
-  // The picture itself is opaque; transparency travels in the alpha plane.
-  for (auto& p : result.Pixels.Bits) p |= 0xFF000000u;
+  SeparateAlphaPlane(result, hasAlpha);
   out = std::move(result);
   return true;
 }
