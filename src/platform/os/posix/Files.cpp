@@ -203,16 +203,6 @@ TTempFolder::TTempFolder(const std::string& prefix) {
   Folder = pattern + "/";
 }
 
-TTempFolder::~TTempFolder() {
-  for (const std::string& f : Files) DeleteFileIfExists(f);
-  RemoveEmptyDirectory(Folder);
-}
-
-std::string TTempFolder::Add(const std::string& name) {
-  Files.push_back(Folder + name);
-  return Files.back();
-}
-
 std::vector<TFolderEntry> ListFolder(const std::string& folder) {
   std::vector<TFolderEntry> entries;
   DIR* dir = ::opendir(folder.c_str());

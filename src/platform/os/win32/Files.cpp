@@ -236,16 +236,6 @@ TTempFolder::TTempFolder(const std::string& prefix) {
   throw std::runtime_error("cannot create a temporary folder in " + UserTempDir());
 }
 
-TTempFolder::~TTempFolder() {
-  for (const std::string& f : Files) DeleteFileIfExists(f);
-  RemoveEmptyDirectory(Folder);
-}
-
-std::string TTempFolder::Add(const std::string& name) {
-  Files.push_back(Folder + name);
-  return Files.back();
-}
-
 std::vector<TFolderEntry> ListFolder(const std::string& folder) {
   std::vector<TFolderEntry> entries;
   std::string base = folder;
