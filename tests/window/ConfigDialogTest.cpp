@@ -211,16 +211,7 @@ TEST_F(ConfigDialogWindow, EveryOtherWayOutWritesNothing) {
       XDoTool("mousemove --window " + std::to_string(dialog) + " 150 300");  // the keys go where the pointer is
       XDoTool("key Escape");
     } else if (how == "close box") {
-      // The window's close command, as a window manager sends it.
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = dialog;
-      e.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
-      e.xclient.format = 32;
-      e.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));
-      e.xclient.data.l[1] = CurrentTime;
-      XSendEvent(D, dialog, False, NoEventMask, &e);
-      XFlush(D);
+      SendWindowClose(D, dialog);
     } else {
       Click(dialog, kStretch);
       Click(dialog, kCancel);

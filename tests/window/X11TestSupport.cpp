@@ -91,6 +91,25 @@ TBitmap32 Grab(Display* d, Window window) {
 
 bool XDoTool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
 
+void MoveClickAndType(int x, int y) {
+  XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+  XDoTool("click 1");
+  XDoTool("key space");
+  for (int i = 0; i < 8; ++i) XDoTool("mousemove_relative 30 5");
+}
+
+void SendWindowClose(Display* d, Window window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &e);
+  XFlush(d);
+}
+
 std::vector<Window> MappedTopLevels(Display* d) {
   std::vector<Window> out;
   Window root, parent, *children = nullptr;

@@ -47,6 +47,11 @@ TBitmap32 Grab(Display* d, Window window = 0);
 bool XDoTool(const std::string& args);
 // The top-level windows mapped on the screen, in stacking order (bottom first).
 std::vector<Window> MappedTopLevels(Display* d);
+// The input a saver closes on and a stand-alone player ignores, given at (x, y) of the screen: a
+// move there, a click, a key and eight small moves.
+void MoveClickAndType(int x, int y);
+// The window's own close command (WM_DELETE_WINDOW), as a window manager sends it.
+void SendWindowClose(Display* d, Window window);
 
 // Path of the player built with the tests.
 std::string PlayerPath();

@@ -162,21 +162,9 @@ TEST_F(WineSaver, AnExeIsTheStandAlonePlayerInAWindowThatInputDoesNotClose) {
   XTranslateCoordinates(D, win, DefaultRootWindow(D), 0, 0, &x, &y, &child);
   EXPECT_EQ(x, (ScreenW - 320) / 2);
   EXPECT_EQ(y, (ScreenH - 200) / 2);
-  XDoTool("mousemove " + std::to_string(x + 100) + " " + std::to_string(y + 100));
-  XDoTool("click 1");
-  XDoTool("key space");
-  for (int i = 0; i < 8; ++i) XDoTool("mousemove_relative 30 5");
+  MoveClickAndType(x + 100, y + 100);
   EXPECT_FALSE(player->WaitExit(700)) << "the stand-alone player closed on input";
-  // The window's close command, as a window manager sends it.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = win;
-  e.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(D, win, False, NoEventMask, &e);
-  XFlush(D);
+  SendWindowClose(D, win);
   ExpectCleanExit(*player, "WM_DELETE_WINDOW");
 }
 
