@@ -35,13 +35,7 @@ TEST(SaverSoak, FullScreenDemoSceneStaysFlat) {
   XDoTool("mousemove 10 10");
   TChild saver({scene, "/S"}, {"TMPDIR=" + runtime.Path(), "HOME=" + home.Path(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_TRUE(WaitFor(
-      [&] {
-        for (Window w : MappedTopLevels(d)) {
-          XWindowAttributes a;
-          if (XGetWindowAttributes(d, w, &a) && a.width == screenW && a.height == screenH) return true;
-        }
-        return false;
-      },
+      [&] { return MappedTopLevelOfSize(d, screenW, screenH) != 0; },
       kStartMs))
       << "no full-screen window: " << (saver.Running() ? "" : saver.StderrText());
 

@@ -65,14 +65,7 @@ class PlayerWindow : public ::testing::Test {
   }
   // The player's full-screen window, once it shows the scene.
   bool ScreenShowsScene() {
-    for (Window w : MappedTopLevels(D)) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(D, w, &a) && a.width == ScreenW && a.height == ScreenH) {
-        const TBitmap32 shot = Grab(D);
-        return Near(shot.Pixel(ScreenW / 2, ScreenH / 2), kSceneColour);
-      }
-    }
-    return false;
+    return MappedTopLevelOfSize(D, ScreenW, ScreenH) != 0 && Near(Grab(D).Pixel(ScreenW / 2, ScreenH / 2), kSceneColour);
   }
   std::vector<std::string> RuntimeEntries() {
     std::vector<std::string> names;
@@ -130,13 +123,7 @@ TEST_F(PlayerWindow, PlayerWithoutASceneShowsBlackAndClosesOnAKey) {
   WritePackedPlayer(exe, {});  // the bare player: no container at all
   auto saver = Start({exe, "/S"});
   ASSERT_TRUE(WaitFor(
-      [&] {
-        for (Window w : MappedTopLevels(D)) {
-          XWindowAttributes a;
-          if (XGetWindowAttributes(D, w, &a) && a.width == ScreenW && a.height == ScreenH) return true;
-        }
-        return false;
-      },
+      [&] { return MappedTopLevelOfSize(D, ScreenW, ScreenH) != 0; },
       kStartMs))
       << saver->StderrText();
   const TBitmap32 shot = Grab(D);
@@ -168,10 +155,7 @@ TEST_F(PlayerWindow, StandAlonePlayerIgnoresInputAndClosesFromItsWindow) {
   Window win = 0;
   ASSERT_TRUE(WaitFor(
       [&] {
-        for (Window w : MappedTopLevels(D)) {
-          XWindowAttributes a;
-          if (XGetWindowAttributes(D, w, &a) && a.width == 320 && a.height == 200) win = w;
-        }
+        win = MappedTopLevelOfSize(D, 320, 200);
         return win != 0 && Near(Grab(D, win).Pixel(160, 100), kSceneColour);
       },
       kStartMs))

@@ -91,6 +91,15 @@ TBitmap32 Grab(Display* d, Window window) {
 
 bool XDoTool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
 
+Window MappedTopLevelOfSize(Display* d, int width, int height) {
+  Window found = 0;
+  for (Window w : MappedTopLevels(d)) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) && a.width == width && a.height == height) found = w;
+  }
+  return found;
+}
+
 void MoveClickAndType(int x, int y) {
   XDoTool("mousemove " + std::to_string(x) + " " + std::to_string(y));
   XDoTool("click 1");

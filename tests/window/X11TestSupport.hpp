@@ -47,6 +47,8 @@ TBitmap32 Grab(Display* d, Window window = 0);
 bool XDoTool(const std::string& args);
 // The top-level windows mapped on the screen, in stacking order (bottom first).
 std::vector<Window> MappedTopLevels(Display* d);
+// The topmost of them that is width x height; 0 when none is.
+Window MappedTopLevelOfSize(Display* d, int width, int height);
 // The input a saver closes on and a stand-alone player ignores, given at (x, y) of the screen: a
 // move there, a click, a key and eight small moves.
 void MoveClickAndType(int x, int y);

@@ -149,10 +149,7 @@ TEST_F(WineSaver, AnExeIsTheStandAlonePlayerInAWindowThatInputDoesNotClose) {
   Window win = 0;
   ASSERT_TRUE(WaitFor(
       [&] {
-        for (Window w : MappedTopLevels(D)) {
-          XWindowAttributes a;
-          if (XGetWindowAttributes(D, w, &a) && a.width == 320 && a.height == 200) win = w;
-        }
+        win = MappedTopLevelOfSize(D, 320, 200);
         return win != 0 && Near(Grab(D, win).Pixel(160, 100), kSceneColour);
       },
       kStartMs))
