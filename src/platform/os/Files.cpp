@@ -1,7 +1,14 @@
-// The parts of TTempFolder every system shares; each system's Files.cpp creates the folder.
+// The parts of Files.hpp that are the same on every system, built on each system's own pieces.
 #include "platform/os/Files.hpp"
 
 namespace lumi {
+
+bool WriteFileBytes(const std::string& path, const void* data, size_t size) {
+  TOutputFile out(path, false);
+  if (!out.Ok()) return false;
+  const bool written = out.Write(data, size);
+  return out.Close() && written;
+}
 
 TTempFolder::~TTempFolder() {
   for (const std::string& f : Files) DeleteFileIfExists(f);

@@ -95,13 +95,6 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
   return data;
 }
 
-bool WriteFileBytes(const std::string& path, const void* data, size_t size) {
-  TOutputFile out(path, false);
-  if (!out.Ok()) return false;
-  const bool written = out.Write(data, size);
-  return out.Close() && written;
-}
-
 bool WriteFileAtomically(const std::string& path, const std::string& content) {
   const std::string tmp = path + ".tmp-" + std::to_string(GetCurrentProcessId());
   if (!WriteFileBytes(tmp, content.data(), content.size())) {
