@@ -205,7 +205,7 @@ void WriteProject(TJsonWriter& j, TProject& p, bool loaded) {
   for (int64_t n : regions) j.Int(n);
   j.EndArray();
   j.Key("objects").BeginArray();
-  for (int32_t i = 0; i < p.Objects.Count; ++i) WriteObject(j, i, *p.Objects.Items[size_t(i)]);
+  for (size_t i = 0; i < p.Objects.Items.size(); ++i) WriteObject(j, int32_t(i), *p.Objects.Items[i]);
   j.EndArray();
   const TExtraInfo& x = p.ExtraInfo;
   j.Key("extra_info").BeginObject();

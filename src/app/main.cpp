@@ -96,9 +96,11 @@ int RunSaver(const std::string& exePath, const std::string& containerPath, const
     }
     // The window follows the file's name, as the form does: /S on an ".exe" file is the
     // stand-alone player too.
-    const bool standAlone = IsStandAloneName(exePath);
-    TSdlWindow window(standAlone ? TSdlWindow::TKind::StandAlone : TSdlWindow::TKind::FullScreen, kAppTitle);
-    TfmStndAlneScr form(exePath, settings, window, sound, music);
+    const TSaverPlacement placement = OwnWindowPlacement(exePath);
+    TSdlWindow window(placement == TSaverPlacement::StandAlone ? TSdlWindow::TKind::StandAlone
+                                                               : TSdlWindow::TKind::FullScreen,
+                      kAppTitle);
+    TfmStndAlneScr form(exePath, settings, window, sound, music, placement);
     form.ContainerFile = containerPath;
     return RunForm(window, form);
   } catch (const std::exception& e) {

@@ -39,7 +39,7 @@ void TAnimEngine::SetProject(TProject* project) {
   Objects = &project->Objects;
 }
 
-bool TAnimEngine::HasOverlay() const { return WeatherOn || (Objects && Objects->Count > 0) || ShowClock; }
+bool TAnimEngine::HasOverlay() const { return WeatherOn || (Objects && !Objects->Items.empty()) || ShowClock; }
 
 TBitmap32& TAnimEngine::OutputBitmap() { return HasOverlay() ? Composite : WaveLayer; }
 

@@ -266,7 +266,6 @@ class TAnimObjects {
   TAnimObjects(const TAnimObjects&) = delete;
   TAnimObjects& operator=(const TAnimObjects&) = delete;
 
-  int32_t Count = 0;
   std::vector<std::unique_ptr<TAnimObject>> Items;
 
   void Add(std::unique_ptr<TAnimObject> obj);

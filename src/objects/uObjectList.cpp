@@ -63,17 +63,15 @@ void TObjectThread::Execute() {
 TAnimObjects::~TAnimObjects() { Clear(); }
 
 void TAnimObjects::Add(std::unique_ptr<TAnimObject> obj) {
-  obj->Index = Count;
+  obj->Index = int32_t(Items.size());
   obj->ManualTicking = Manual;
   Items.push_back(std::move(obj));
-  Count = int32_t(Items.size());
 }
 
 void TAnimObjects::Clear() {
   // In list order; each destructor ends its worker before the pictures go.
   for (auto& item : Items) item.reset();
   Items.clear();
-  Count = 0;
 }
 
 void TAnimObjects::SetManualTicking(bool manual) {
@@ -99,7 +97,7 @@ void TAnimObjects::LoadFromText(const std::string& text) {
       obj = std::make_unique<TImgObject>();
     else
       continue;
-    if (Count >= limits::kMaxObjects) {
+    if (Items.size() >= size_t(limits::kMaxObjects)) {
       Clear();
       throw std::runtime_error(
           limits::LimitMessage("The number of objects", std::to_string(limits::kMaxObjects) + " objects"));

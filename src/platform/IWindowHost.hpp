@@ -14,6 +14,10 @@ namespace lumi {
 
 class TFormEvents;
 
+// The client size of the stand-alone window while no scene picture gives one: the window opens
+// at this size and keeps it for a scene without a background.
+inline constexpr int32_t kDesignWidth = 696, kDesignHeight = 480;
+
 class IWindowHost {
  public:
   virtual ~IWindowHost() = default;

@@ -15,6 +15,10 @@
 
 namespace lumi {
 
+TSaverPlacement OwnWindowPlacement(std::string_view exePath) {
+  return IsStandAloneName(exePath) ? TSaverPlacement::StandAlone : TSaverPlacement::FullScreen;
+}
+
 TfmStndAlneScr::TfmStndAlneScr(std::string exePath, TUserSettings settings, IWindowHost& window,
                                ISoundBackend& sound, IMusicPlayer& music, TSaverPlacement placement)
     : ContainerFile(exePath),
@@ -33,8 +37,7 @@ TfmStndAlneScr::~TfmStndAlneScr() {
 }
 
 void TfmStndAlneScr::FormCreate() {
-  // Inside a host's window the saver keeps the full-screen rules whatever the file is called.
-  StandAlone = Placement == TSaverPlacement::OwnWindow && IsStandAloneName(ExeFile);
+  StandAlone = Placement == TSaverPlacement::StandAlone;
   Window.SetStayOnTop(!StandAlone);
 }
 
@@ -77,6 +80,8 @@ void TfmStndAlneScr::FormShow() {
   Proportional = Settings.Proportional;
   SoundOn = Settings.Sound;
   MusicOn = Settings.Music.value_or(scene.Music);
+  // The clock goes by the file's name: an ".EXE" file never shows it, not even inside a host's
+  // window, where the saver otherwise keeps the full-screen rules.
   ShowClock = Settings.ShowClock && !IsStandAloneName(ExeFile);
   ClockPos = uint8_t(Settings.ClockPos);
   // The corner table knows four corners; any other low byte takes the default corner.

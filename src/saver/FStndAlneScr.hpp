@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/TBitmap32.hpp"
@@ -19,20 +20,23 @@
 
 namespace lumi {
 
-// How the process shows the window.
+// How the process shows the window, decided once at start.
 enum class TSaverPlacement : uint8_t {
-  OwnWindow,   // its own window: full screen, or the stand-alone player for an ".EXE" file
+  FullScreen,  // its own window over the whole screen: closes on input
+  StandAlone,  // its own resizable window of the scene's size (an ".EXE" file): ignores input
   HostWindow,  // inside another program's window (XScreenSaver): full-screen rules, no input
 };
+// The placement of a saver in its own window: the stand-alone player for a file whose name ends
+// in ".EXE" (any case), else full screen.
+TSaverPlacement OwnWindowPlacement(std::string_view exePath);
 
 class TfmStndAlneScr final : public TFormEvents {
  public:
   static constexpr int32_t kFramePeriodMs = 32;
-  static constexpr int32_t kDesignWidth = 696, kDesignHeight = 480;
 
   // `settings` are the user's choices for this scene (the settings file, the command line).
   TfmStndAlneScr(std::string exePath, TUserSettings settings, IWindowHost& window, ISoundBackend& sound,
-                 IMusicPlayer& music, TSaverPlacement placement = TSaverPlacement::OwnWindow);
+                 IMusicPlayer& music, TSaverPlacement placement);
   ~TfmStndAlneScr() override;
   TfmStndAlneScr(const TfmStndAlneScr&) = delete;
   TfmStndAlneScr& operator=(const TfmStndAlneScr&) = delete;

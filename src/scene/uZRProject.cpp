@@ -94,8 +94,8 @@ void TProject::RelocateMedia(const std::string& folder) {
     TSoundRec& s = Sounds[size_t(i)];
     s.FileName = (folder + "sound" + std::to_string(i) + ExtractFileExt(s.FileName)).substr(0, 255);
   }
-  for (int32_t i = 0; i < Objects.Count; ++i) {
-    if (auto* obj = dynamic_cast<TAnimImgObject*>(Objects.Items[size_t(i)].get()))
+  for (size_t i = 0; i < Objects.Items.size(); ++i) {
+    if (auto* obj = dynamic_cast<TAnimImgObject*>(Objects.Items[i].get()))
       obj->FileName = folder + "obj" + std::to_string(i) + ExtractFileExt(obj->FileName);
   }
 }

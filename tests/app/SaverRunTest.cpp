@@ -22,7 +22,8 @@ class SaverRun : public ::testing::Test, protected TPlayerSurroundings {
   void TearDown() override { SetClock(nullptr); }
 
   int Run(const std::string& exePath, TfmStndAlneScr*& seen) {
-    TfmStndAlneScr form(exePath, ReadUserSettings(SettingsFileName(exePath)), Window, Sound, Music);
+    TfmStndAlneScr form(exePath, ReadUserSettings(SettingsFileName(exePath)), Window, Sound, Music,
+                        OwnWindowPlacement(exePath));
     seen = &form;
     const int code = RunSaverForm(Window, form, &Stop);
     seen = nullptr;

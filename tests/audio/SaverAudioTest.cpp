@@ -74,7 +74,8 @@ class SoundEffectAudio : public ::testing::Test {
     const std::string exe = Home.File("Sound.scr");
     WriteSceneFile(exe, SceneContainer(sceneSpec));
     WriteFile(Home.File("Sound.ini"), "[Config]\r\n" + settings);
-    Form = std::make_unique<TfmStndAlneScr>(exe, ReadUserSettings(SettingsFileName(exe)), Window, *Sound, *Music);
+    Form = std::make_unique<TfmStndAlneScr>(exe, ReadUserSettings(SettingsFileName(exe)), Window, *Sound, *Music,
+                                            OwnWindowPlacement(exe));
     Window.Attach(*Form);
     Form->FormCreate();
     Form->FormShow();

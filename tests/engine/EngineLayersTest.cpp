@@ -206,7 +206,7 @@ TEST(EngineObjectsTest, StartsObjectsAndDrawsThemWhileTheirWorkersRun) {
   scene->DesignWidth = 128;
   scene->DesignHeight = 96;
   scene->Objects.LoadFromText("[Obj0]\r\nObjType=IMG\r\nFilename=" + dir.File("sprite.png") + "\r\n");
-  ASSERT_EQ(scene->Objects.Count, 1);
+  ASSERT_EQ(scene->Objects.Items.size(), 1u);
   {
     TAnimEngine engine;
     engine.SetProject(scene.get());

@@ -26,7 +26,7 @@ class GifObjectTest : public SimClockTest {
     lines.insert(lines.end(), keys.begin(), keys.end());
     List.SetManualTicking(true);
     List.LoadFromText(Section(0, lines));
-    EXPECT_EQ(List.Count, 1);
+    EXPECT_EQ(List.Items.size(), 1u);
     StartManual(*List.Items[0], 100, 100);
     Driver = std::make_unique<TObjectDriver>(List, SimClock);
     return static_cast<TGifObject&>(*List.Items[0]);

@@ -171,7 +171,6 @@ TEST(AnimObjectsList, BuildsOneObjectPerTypedSection) {
   TAnimObjects list;
   list.LoadFromText(Section(0, {"ObjType=GIF", "Filename=a.gif"}) + Section(1, {"ObjType=IMG", "Filename=b.png"}) +
                     Section(2, {"ObjType=GIF", "Filename=c.gif"}));
-  ASSERT_EQ(list.Count, 3);
   ASSERT_EQ(list.Items.size(), 3u);
   const char* names[] = {"a.gif", "b.png", "c.gif"};
   for (int i = 0; i < 3; ++i) {
@@ -189,7 +188,7 @@ TEST(AnimObjectsList, EachObjectKeepsOnlyItsOwnSection) {
   TAnimObjects list;
   list.LoadFromText(Section(0, {"ObjType=GIF", "Filename=a.gif", "Speed=3"}) + "[Scene]\r\nA=1\r\n" +
                     Section(1, {"ObjType=IMG", "Filename=b.png", "Speed=4"}));
-  ASSERT_EQ(list.Count, 2);
+  ASSERT_EQ(list.Items.size(), 2u);
   EXPECT_EQ(list.Items[0]->Ini.Text(), Section(0, {"ObjType=GIF", "Filename=a.gif", "Speed=3"}));
   EXPECT_EQ(list.Items[1]->Ini.Text(), Section(1, {"ObjType=IMG", "Filename=b.png", "Speed=4"}));
   EXPECT_EQ(list.Items[1]->Speed, 4);
@@ -203,7 +202,7 @@ TEST(AnimObjectsList, ObjectCountAndLineLengthAreLimited) {
   };
   TAnimObjects list;
   list.LoadFromText(objects(limits::kMaxObjects));
-  ASSERT_EQ(list.Count, limits::kMaxObjects);
+  ASSERT_EQ(int32_t(list.Items.size()), limits::kMaxObjects);
   EXPECT_EQ(dynamic_cast<TAnimImgObject&>(*list.Items.back()).FileName,
             "p" + std::to_string(limits::kMaxObjects - 1) + ".png");
   const struct {
@@ -221,7 +220,7 @@ TEST(AnimObjectsList, ObjectCountAndLineLengthAreLimited) {
       EXPECT_NE(std::string(e.what()).find("over the limit"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.limit), std::string::npos) << e.what();
     }
-    EXPECT_EQ(list.Count, 0) << c.limit;
+    EXPECT_EQ(list.Items.size(), 0u) << c.limit;
     EXPECT_TRUE(list.Items.empty()) << c.limit;
   }
 }
@@ -230,32 +229,32 @@ TEST(AnimObjectsList, TypeMustMatchExactly) {
   for (const char* type : {"gif", "Img", "GIF ", "JPG", ""}) {
     TAnimObjects list;
     list.LoadFromText(Section(0, {std::string("ObjType=") + type}));
-    EXPECT_EQ(list.Count, std::string(type) == "GIF " ? 1 : 0) << type;  // values are trimmed
+    EXPECT_EQ(int32_t(list.Items.size()), std::string(type) == "GIF " ? 1 : 0) << type;  // values are trimmed
   }
   TAnimObjects empty;
   empty.LoadFromText("");
-  EXPECT_EQ(empty.Count, 0);
+  EXPECT_EQ(empty.Items.size(), 0u);
 }
 
 TEST(AnimObjectsList, SectionNumbersRunOverAllSections) {
   // Three sections, so Obj0..Obj2 are looked at; Obj5 is beyond the count and never read.
   TAnimObjects list;
   list.LoadFromText("[Scene]\r\nA=1\r\n" + Section(1, {"ObjType=IMG"}) + Section(5, {"ObjType=IMG"}));
-  EXPECT_EQ(list.Count, 1);
+  EXPECT_EQ(list.Items.size(), 1u);
   list.LoadFromText(Section(1, {"ObjType=IMG"}));
-  EXPECT_EQ(list.Count, 0);
+  EXPECT_EQ(list.Items.size(), 0u);
 }
 
 TEST(AnimObjectsList, ReloadReplacesObjectsAndKeepsManualMode) {
   TAnimObjects list;
   list.SetManualTicking(true);
   list.LoadFromText(Section(0, {"ObjType=IMG"}) + Section(1, {"ObjType=IMG"}));
-  EXPECT_EQ(list.Count, 2);
+  EXPECT_EQ(list.Items.size(), 2u);
   list.LoadFromText(Section(0, {"ObjType=GIF"}));
-  ASSERT_EQ(list.Count, 1);
+  ASSERT_EQ(list.Items.size(), 1u);
   EXPECT_TRUE(list.Items[0]->ManualTicking);
   list.Clear();
-  EXPECT_EQ(list.Count, 0);
+  EXPECT_EQ(list.Items.size(), 0u);
   EXPECT_TRUE(list.Items.empty());
 }
 

@@ -53,7 +53,7 @@ class ObjectThreadTest : public ::testing::Test {
 TEST_F(ObjectThreadTest, StartPauseRestart) {
   TAnimObjects list;
   list.LoadFromText(Text(2));
-  ASSERT_EQ(list.Count, 2);
+  ASSERT_EQ(list.Items.size(), 2u);
   for (auto& obj : list.Items) Start(*obj);
   for (auto& obj : list.Items) {
     EXPECT_TRUE(obj->Running);
@@ -88,7 +88,7 @@ TEST_F(ObjectThreadTest, DestroyNeverStarted) {
   list.LoadFromText(Text(1));  // frees the first set
   EXPECT_EQ(list.Items[0]->StepCount, 0);
   list.Clear();
-  EXPECT_EQ(list.Count, 0);
+  EXPECT_EQ(list.Items.size(), 0u);
 }
 
 TEST_F(ObjectThreadTest, PausedWorkerCanBeTerminated) {
@@ -98,7 +98,7 @@ TEST_F(ObjectThreadTest, PausedWorkerCanBeTerminated) {
   EXPECT_TRUE(Moves(*list.Items[0]));
   list.Items[0]->StopAnimation();
   list.Clear();
-  EXPECT_EQ(list.Count, 0);
+  EXPECT_EQ(list.Items.size(), 0u);
 }
 
 TEST(GifObjectThread, TimingThreadPlaysAndStops) {

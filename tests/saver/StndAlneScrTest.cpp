@@ -50,7 +50,7 @@ class StndAlneScr : public ::testing::Test, protected TPlayerSurroundings {
   }
   TfmStndAlneScr& Create(const std::string& exePath) {
     Form = std::make_unique<TfmStndAlneScr>(exePath, ReadUserSettings(SettingsFileName(exePath)), Window, Sound,
-                                            Music);
+                                            Music, OwnWindowPlacement(exePath));
     Window.Attach(*Form);
     Form->FormCreate();
     return *Form;

@@ -42,7 +42,7 @@ TEST(ZRProjectLoad, HandLaidReferenceFile) {
   EXPECT_EQ(p.SoundCount(), 0);
   EXPECT_EQ(p.Weather.Kind, 0);
   EXPECT_EQ(p.Weather.Opacity, 0);
-  ASSERT_EQ(p.Objects.Count, 5);
+  ASSERT_EQ(p.Objects.Items.size(), 5u);
   auto* gull = dynamic_cast<TAnimImgObject*>(p.Objects.Items[2].get());
   ASSERT_NE(gull, nullptr);
   EXPECT_EQ(gull->FileName, "E:\\p\\gull.gif");
@@ -56,7 +56,7 @@ TEST(ZRProjectLoad, HandLaidReferenceFile) {
   // Cut after the weather record: loads, with no objects and default records 4 .. 7.
   bytes.resize(hand.EndOfWeather);
   ASSERT_TRUE(LoadBytes(p, dir, bytes)) << p.LastError;
-  EXPECT_EQ(p.Objects.Count, 0);
+  EXPECT_EQ(p.Objects.Items.size(), 0u);
   EXPECT_EQ(p.SoundCount(), 0);
   EXPECT_EQ(p.WaveParams[7].Cycle, 360);
   EXPECT_EQ(p.ExtraInfo.ExeFileName, "");
@@ -70,7 +70,7 @@ TEST(ZRProjectLoad, FailedLoadLeavesAnEmptyScene) {
   d.Sounds[0].FileName = "a.wav";
   d.ObjectsText = "[Obj0]\r\nObjType=IMG\r\nFilename=x.png\r\n";
   ASSERT_TRUE(LoadBytes(p, dir, WriteProjectFile(d))) << p.LastError;
-  ASSERT_EQ(p.Objects.Count, 1);
+  ASSERT_EQ(p.Objects.Items.size(), 1u);
 
   d.Magic = "ZR060698";
   EXPECT_FALSE(LoadBytes(p, dir, WriteProjectFile(d)));
@@ -78,7 +78,7 @@ TEST(ZRProjectLoad, FailedLoadLeavesAnEmptyScene) {
   EXPECT_TRUE(p.Background.Empty());
   EXPECT_TRUE(p.WaveMap.Empty());
   EXPECT_EQ(p.Weather.Kind, 0);
-  EXPECT_EQ(p.Objects.Count, 0);
+  EXPECT_EQ(p.Objects.Items.size(), 0u);
   EXPECT_EQ(p.SoundCount(), 0);
   EXPECT_EQ(p.Title, "");
   EXPECT_EQ(p.Speed, 100);
@@ -120,7 +120,7 @@ TEST(ZRProjectLoad, BytesInMemoryLoadLikeTheSameFile) {
     EXPECT_EQ(fromBytes.Title, fromFile.Title);
     EXPECT_EQ(fromBytes.Background.Bits, fromFile.Background.Bits);
     EXPECT_EQ(fromBytes.WaveMap.Bits, fromFile.WaveMap.Bits);
-    EXPECT_EQ(fromBytes.Objects.Count, fromFile.Objects.Count);
+    EXPECT_EQ(fromBytes.Objects.Items.size(), fromFile.Objects.Items.size());
     EXPECT_EQ(fromBytes.SoundCount(), fromFile.SoundCount());
     EXPECT_EQ(fromBytes.ExtraInfo.ExeFileName, fromFile.ExtraInfo.ExeFileName);
     for (size_t i = 0; i < 8; ++i) {
@@ -233,7 +233,7 @@ TEST(ZRProjectMedia, RelocateMediaPointsAtTheExtractedFiles) {
   p.Objects.LoadFromText(
       "[Obj0]\r\nObjType=GIF\r\nFilename=a.gif\r\n[Obj1]\r\nObjType=IMG\r\nFilename=C:\\pic\r\n"
       "[Obj2]\r\nObjType=GIF\r\nFilename=E:\\p\\cat.gif\r\n");
-  ASSERT_EQ(p.Objects.Count, 3);
+  ASSERT_EQ(p.Objects.Items.size(), 3u);
   p.RelocateMedia("/t/scene.scr/");
   EXPECT_EQ(p.Sounds[0].FileName, "/t/scene.scr/sound0.wav");
   EXPECT_EQ(p.Sounds[1].FileName, "/t/scene.scr/sound1");

@@ -105,8 +105,8 @@ TSdlWindow::TSdlWindow(TKind kind, const std::string& title) : Kind(kind) {
     h = Screen.h;
   } else {
     flags |= SDL_WINDOW_RESIZABLE;
-    w = 696;
-    h = 480;
+    w = kDesignWidth;
+    h = kDesignHeight;
     x = Screen.x + (Screen.w - w) / 2;
     y = Screen.y + (Screen.h - h) / 2;
   }

@@ -69,7 +69,7 @@ TWin32Window::TWin32Window(TKind kind, const std::string& title) : Kind(kind) {
     Main = CreateWindowExW(kFullScreenExStyle, kMainClass, caption.c_str(), kFullScreenStyle, Screen.left, Screen.top,
                            Screen.right - Screen.left, Screen.bottom - Screen.top, nullptr, nullptr, instance, this);
   } else {
-    RECT r{0, 0, 696, 480};
+    RECT r{0, 0, kDesignWidth, kDesignHeight};
     AdjustWindowRectEx(&r, kStandAloneStyle, FALSE, 0);
     const int w = r.right - r.left, h = r.bottom - r.top;
     Main = CreateWindowExW(0, kMainClass, caption.c_str(), kStandAloneStyle,

@@ -57,9 +57,11 @@ int RunSaver(const std::string& exePath, const std::string& containerPath, const
   try {
     // The window follows the file's name, as the form does: /S on an ".exe" file is the
     // stand-alone player too.
-    const bool standAlone = IsStandAloneName(exePath);
-    TWin32Window window(standAlone ? TWin32Window::TKind::StandAlone : TWin32Window::TKind::FullScreen, kAppTitle);
-    TfmStndAlneScr form(exePath, settings, window, sound, music);
+    const TSaverPlacement placement = OwnWindowPlacement(exePath);
+    TWin32Window window(placement == TSaverPlacement::StandAlone ? TWin32Window::TKind::StandAlone
+                                                                 : TWin32Window::TKind::FullScreen,
+                        kAppTitle);
+    TfmStndAlneScr form(exePath, settings, window, sound, music, placement);
     form.ContainerFile = containerPath;
     return RunSaverForm(window, form, &StopRequested());
   } catch (const std::exception& e) {
