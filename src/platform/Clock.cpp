@@ -1,5 +1,6 @@
 #include "platform/Clock.hpp"
 
+#include "platform/os/SystemClock.hpp"
 
 namespace lumi {
 
@@ -22,6 +23,13 @@ namespace {
 TSystemClock gSystemClock;
 std::atomic<IClock*> gClock{&gSystemClock};
 }  // namespace
+
+uint32_t TSystemClock::TickCount() { return SystemTickCount(); }
+void TSystemClock::Sleep(uint32_t ms) { SystemSleep(ms); }
+TTimeOfDay TSystemClock::LocalTime() {
+  const int32_t secs = SystemLocalSecondOfDay();
+  return TTimeOfDay{secs / 3600, secs / 60 % 60, secs % 60};
+}
 
 IClock& Clock() { return *gClock.load(std::memory_order_acquire); }
 void SetClock(IClock* clock) { gClock.store(clock ? clock : &gSystemClock, std::memory_order_release); }

@@ -1,17 +1,17 @@
-#include <windows.h>
+#include "platform/os/SystemClock.hpp"
 
-#include "platform/Clock.hpp"
+#include <windows.h>
 
 namespace lumi {
 
-uint32_t TSystemClock::TickCount() { return static_cast<uint32_t>(GetTickCount64()); }
+uint32_t SystemTickCount() { return static_cast<uint32_t>(GetTickCount64()); }
 
-void TSystemClock::Sleep(uint32_t ms) { ::Sleep(ms); }
+void SystemSleep(uint32_t ms) { ::Sleep(ms); }
 
-TTimeOfDay TSystemClock::LocalTime() {
+int32_t SystemLocalSecondOfDay() {
   SYSTEMTIME t;
   GetLocalTime(&t);
-  return TTimeOfDay{t.wHour, t.wMinute, t.wSecond};
+  return t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
 }
 
 }  // namespace lumi

@@ -1,4 +1,4 @@
-#include "platform/os/win32/wic/WicSupport.hpp"
+#include "platform/os/win32/WicSupport.hpp"
 
 #include <propidl.h>
 

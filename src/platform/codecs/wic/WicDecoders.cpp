@@ -6,7 +6,7 @@
 #include "platform/PictureDecoding.hpp"
 #include "platform/ResourceLimits.hpp"
 #include "platform/codecs/DecodeFailure.hpp"
-#include "platform/os/win32/wic/WicSupport.hpp"
+#include "platform/os/win32/WicSupport.hpp"
 
 namespace lumi {
 

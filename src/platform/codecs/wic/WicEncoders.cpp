@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/codecs/PictureEncoding.hpp"
-#include "platform/os/win32/wic/WicSupport.hpp"
+#include "platform/os/win32/WicSupport.hpp"
 #include "platform/os/Files.hpp"
 
 namespace lumi {
