@@ -62,7 +62,8 @@ TColor32 TClock::FaceColour() const {
 }
 
 namespace {
-// DrawThickLine's two quadrilaterals, recorded.
+// A line of half-width 1, recorded: two antialiased quadrilaterals, one widened sideways and one
+// up and down, each blended with the colour's alpha, the first complete before the second.
 void RecordThickLine(int32_t width, int32_t height, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 colour,
                      std::vector<TBlendOp>& ops) {
   const double X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, W = 1;
@@ -133,13 +134,5 @@ void TClock::DrawHands() {
   DrawEllipse(Bitmap, cx - 4, cy - 4, cx + 4, cy + 4, kCapOutline, 0xFF000000u | (TColor32(Color) & 0x00FFFFFFu));
 }
 
-void TClock::DrawThickLine(TBitmap32& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 colour,
-                           int32_t w) {
-  const double X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, W = w;
-  const TFloatPoint sideways[4] = {{X1 - W, Y1}, {X1 + W, Y1}, {X2 + W, Y2}, {X2 - W, Y2}};
-  const TFloatPoint upDown[4] = {{X1, Y1 + W}, {X1, Y1 - W}, {X2, Y2 - W}, {X2, Y2 + W}};
-  FillPolygonAA(target, sideways, 4, colour);
-  FillPolygonAA(target, upDown, 4, colour);
-}
 
 }  // namespace lumi

@@ -48,10 +48,6 @@ class TClock {
   void DrawHands();
   // Hand tips for `time` read on the 12-hour clock (midnight and noon read as 12).
   TClockHands HandTips(const TTimeOfDay& time) const;
-  // A line of half-width w: two antialiased quadrilaterals, one widened sideways and one up and
-  // down, each blended with the colour's alpha.
-  static void DrawThickLine(TBitmap32& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 colour,
-                            int32_t w);
 
  private:
   TColor32 FaceColour() const;

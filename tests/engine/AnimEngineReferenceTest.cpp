@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "AnimEngineProbe.hpp"
 #include "EngineFixture.hpp"
 #include "engine/uAnimEngine.hpp"
 #include "platform/Numeric.hpp"
@@ -20,8 +21,8 @@ using test::PaintRegion;
 using test::ScopedSimClock;
 
 // One frame of water: `layer` holds the previous frame and receives this one.
-void ReferenceWater(const TAnimEngine& e, const TProject& p, const TBitmap32& source, TBitmap32& layer) {
-  const int32_t H = e.Height, W = e.Width;
+void ReferenceWater(const TAnimEngineProbe& e, const TProject& p, const TBitmap32& source, TBitmap32& layer) {
+  const int32_t H = source.Height, W = source.Width;
   // Regions straight from the scene's map, with the first and last row of each.
   std::vector<int> regions(size_t(W) * size_t(H));
   int32_t top[8], bottom[8];
@@ -61,7 +62,7 @@ void ReferenceWater(const TAnimEngine& e, const TProject& p, const TBitmap32& so
         A[k] += dA[k];
         F[k] -= 0.8 * dF[k];
       }
-      const int64_t t = Round64((H - r) * F[k] * 360 / H + e.Phase[size_t(k)]);
+      const int64_t t = Round64((H - r) * F[k] * 360 / H + e.Phase()[size_t(k)]);
       V[k] = Round64(tableCos(t % w.Cycle) * A[k]);
       S[k] = Round64(std::cos(double(t % 360) * M_PI / 180.0) * A[k]);
     }
@@ -69,13 +70,13 @@ void ReferenceWater(const TAnimEngine& e, const TProject& p, const TBitmap32& so
       const int k = region(x, r);
       if (k < 0 || still[k]) continue;
       const TWaveParam& w = p.WaveParams[size_t(k)];
-      const int64_t j = e.JitterOf(k)[size_t(x)];
+      const int64_t j = e.Jitter(k)[size_t(x)];
       const int32_t T = w.WaveType;
       int64_t src;
       if (w.Ripple) {
         if (T == 3 || T == 4 || T == 2 || T == 5) {
           const double col = (T == 3 || T == 4) ? x : W - 1 - x;
-          V[k] = Round64(tableCos(Round64(col * F[k] / 2 * (H - r / 2.0) / H + e.Phase[size_t(k)]) % w.Cycle) * A[k]);
+          V[k] = Round64(tableCos(Round64(col * F[k] / 2 * (H - r / 2.0) / H + e.Phase()[size_t(k)]) % w.Cycle) * A[k]);
         }
         src = r + V[k] - (T < 2 ? j : 0);
       } else {
@@ -124,19 +125,20 @@ TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
   for (const bool overlay : {false, true}) {
     SeedRandom(99);
     TAnimEngine engine;
+    TAnimEngineProbe probe(engine);
     engine.ShowClock = overlay;
     engine.Clock->Corner = 4;
     engine.SetProject(scene.get());
     engine.Start();
-    const TBitmap32& source = engine.ReflectionPicture.Empty() ? scene->Background : engine.ReflectionPicture;
-    engine.Phase.fill(c.StartPhase);
+    const TBitmap32& source = probe.ReflectionPicture().Empty() ? scene->Background : probe.ReflectionPicture();
+    probe.Phase().fill(c.StartPhase);
     TBitmap32 expected;
-    expected.Assign(engine.WaveLayer);
+    expected.Assign(probe.WaveLayer());
     for (int frame = 0; frame < 40; ++frame) {
       clock.Sim.Advance(frame % 7 == 0 ? 1000 : 32);  // now and then a long frame: big phase jumps
-      ReferenceWater(engine, *scene, source, expected);
+      ReferenceWater(probe, *scene, source, expected);
       engine.RenderFrame();
-      ASSERT_EQ(&engine.OutputBitmap(), overlay ? &engine.Composite : &engine.WaveLayer);
+      ASSERT_EQ(&engine.OutputBitmap(), overlay ? &probe.Composite() : &probe.WaveLayer());
       ASSERT_EQ(engine.OutputBitmap().Bits, expected.Bits) << c.Name << " frame " << frame << " overlay " << overlay;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnimEngineProbe.hpp"
 #include "EngineFixture.hpp"
 #include "platform/Random.hpp"
 
@@ -40,16 +41,17 @@ TEST_P(AnimEnginePhaseTest, AdvancesByRoundedStepPerFrame) {
   }
   scene->SetSpeed(c.Speed);
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
-  EXPECT_EQ(engine.Phase[0], 0);  // the discarded first frame ran in the same millisecond
+  EXPECT_EQ(probe.Phase()[0], 0);  // the discarded first frame ran in the same millisecond
   for (int frame = 1; frame <= 3; ++frame) {
     clock.Sim.Advance(32);
     engine.RenderFrame();
-    EXPECT_EQ(engine.Phase[0], frame * c.ExpectedStep);
+    EXPECT_EQ(probe.Phase()[0], frame * c.ExpectedStep);
   }
   engine.RenderFrame();  // no time has passed: the phase stays
-  EXPECT_EQ(engine.Phase[0], 3 * c.ExpectedStep);
+  EXPECT_EQ(probe.Phase()[0], 3 * c.ExpectedStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(AnimEngineSpeeds, AnimEnginePhaseTest,
@@ -63,28 +65,30 @@ TEST(AnimEngineTest, PhaseProductWrapsAsThirtyTwoBitInteger) {
   scene->WaveParams[0].WaveSpeed = 1 << 20;
   scene->WaveParams[0].WaveType = 1;
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
   clock.Sim.Advance(1 << 12);  // 2^20 * 2^12 = 2^32 wraps to 0
   engine.RenderFrame();
-  EXPECT_EQ(engine.Phase[0], 0);
+  EXPECT_EQ(probe.Phase()[0], 0);
 }
 
 TEST(AnimEngineTest, NoRegionsShowsPlainBackgroundInWaveLayer) {
   ScopedSimClock clock;
   auto scene = MakeScene(16, 12);
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
   for (int i = 0; i < 3; ++i) {
     clock.Sim.Advance(32);
     engine.RenderFrame();
-    EXPECT_EQ(&engine.OutputBitmap(), &engine.WaveLayer);
-    EXPECT_EQ(engine.WaveLayer.Bits, scene->Background.Bits);
+    EXPECT_EQ(&engine.OutputBitmap(), &probe.WaveLayer());
+    EXPECT_EQ(probe.WaveLayer().Bits, scene->Background.Bits);
   }
   for (int k = 0; k < 8; ++k) {
-    EXPECT_EQ(engine.RegionTopOf(k), 50000);
-    EXPECT_EQ(engine.RegionBottomOf(k), 0);
+    EXPECT_EQ(probe.RegionTop(k), 50000);
+    EXPECT_EQ(probe.RegionBottom(k), 0);
   }
 }
 
@@ -100,15 +104,16 @@ TEST(AnimEngineTest, OneRowRegionWithPerspectiveTakesFullSteps) {
   scene->WaveParams[0] = w;
   PaintRegion(*scene, 1, 6, 6);
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
-  EXPECT_EQ(engine.RegionTopOf(0), 6);
-  EXPECT_EQ(engine.RegionBottomOf(0), 6);
+  EXPECT_EQ(probe.RegionTop(0), 6);
+  EXPECT_EQ(probe.RegionBottom(0), 6);
   clock.Sim.Advance(32);
   engine.RenderFrame();
   for (int32_t x = 0; x < 20; ++x) {
-    EXPECT_EQ(engine.WaveLayer.Pixel(x, 6), scene->Background.Pixel(std::max(0, x - 3), 6)) << "x=" << x;
-    EXPECT_EQ(engine.WaveLayer.Pixel(x, 5), scene->Background.Pixel(x, 5));
+    EXPECT_EQ(probe.WaveLayer().Pixel(x, 6), scene->Background.Pixel(std::max(0, x - 3), 6)) << "x=" << x;
+    EXPECT_EQ(probe.WaveLayer().Pixel(x, 5), scene->Background.Pixel(x, 5));
   }
 }
 
@@ -120,13 +125,14 @@ TEST(AnimEngineTest, StillReflectionRegionShowsExactMirror) {
   scene->WaveParams[2] = w;
   PaintRegion(*scene, 3, 5, 9);
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
   clock.Sim.Advance(32);
   engine.RenderFrame();
   for (int32_t y = 0; y < 10; ++y) {
     const int32_t from = y < 5 ? y : 4 - (y - 5);  // row 5 + i shows row 4 - i
-    for (int32_t x = 0; x < 12; ++x) ASSERT_EQ(engine.WaveLayer.Pixel(x, y), scene->Background.Pixel(x, from)) << y;
+    for (int32_t x = 0; x < 12; ++x) ASSERT_EQ(probe.WaveLayer().Pixel(x, y), scene->Background.Pixel(x, from)) << y;
   }
 }
 
@@ -138,9 +144,10 @@ TEST(AnimEngineTest, ReflectionRegionStartingAtTopRowKeepsBackground) {
   scene->WaveParams[0] = w;
   PaintRegion(*scene, 1, 0, 3);
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
-  EXPECT_EQ(engine.ReflectionPicture.Bits, scene->Background.Bits);
+  EXPECT_EQ(probe.ReflectionPicture().Bits, scene->Background.Bits);
 }
 
 TEST(AnimEngineTest, RipplingRegionNeverPullsColourFromOutside) {
@@ -168,6 +175,7 @@ TEST(AnimEngineTest, RipplingRegionNeverPullsColourFromOutside) {
       p.Jitter = 3;
     }
     TAnimEngine engine;
+    TAnimEngineProbe probe(engine);
     engine.SetProject(scene.get());
     engine.Start();
     for (int frame = 0; frame < 12; ++frame) {
@@ -176,7 +184,7 @@ TEST(AnimEngineTest, RipplingRegionNeverPullsColourFromOutside) {
       for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
           const uint32_t region = uint32_t(RegionIndexOfColour(scene->WaveMap.Pixel(x, y)));
-          const TColor32 shown = engine.WaveLayer.Pixel(x, y);
+          const TColor32 shown = probe.WaveLayer().Pixel(x, y);
           if (region == 0) {
             ASSERT_EQ(shown, scene->Background.Pixel(x, y)) << "type " << type << " at " << x << "," << y;
           } else {
@@ -194,11 +202,12 @@ TEST(AnimEngineTest, RipplingRegionMoves) {
   scene->WaveParams[1] = TWaveParam::Defaults();
   scene->WaveParams[1].WaveType = 3;
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
   clock.Sim.Advance(32);
   engine.RenderFrame();
-  EXPECT_NE(engine.WaveLayer.Bits, scene->Background.Bits);
+  EXPECT_NE(probe.WaveLayer().Bits, scene->Background.Bits);
 }
 
 TEST(AnimEngineTest, RegionWithoutUsableCycleStandsStill) {
@@ -211,13 +220,14 @@ TEST(AnimEngineTest, RegionWithoutUsableCycleStandsStill) {
   scene->WaveParams[1].Frequency = INT32_MAX;
   scene->WaveParams[1].Cycle = INT32_MAX;  // F far beyond any usable phase
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
   for (int i = 0; i < 3; ++i) {
     clock.Sim.Advance(32);
     engine.RenderFrame();
   }
-  EXPECT_EQ(engine.WaveLayer.Bits, scene->Background.Bits);
+  EXPECT_EQ(probe.WaveLayer().Bits, scene->Background.Bits);
 }
 
 TEST(AnimEngineTest, EmptyProjectRendersNothingAndDoesNotFail) {
@@ -241,19 +251,20 @@ TEST(AnimEngineTest, PicturesAreNotReallocatedBetweenFrames) {
   scene->Weather.Amount = 100;
   scene->Weather.Opacity = 9;
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.ShowClock = true;
   engine.SetProject(scene.get());
   engine.Start();
   engine.SetWeather(true);
-  const TColor32* wave = engine.WaveLayer.Bits.data();
-  const TColor32* composite = engine.Composite.Bits.data();
+  const TColor32* wave = probe.WaveLayer().Bits.data();
+  const TColor32* composite = probe.Composite().Bits.data();
   const TColor32* clockBits = engine.Clock->Bitmap.Bits.data();
   for (int i = 0; i < 5; ++i) {
     clock.Sim.Advance(32);
     engine.RenderFrame();
   }
-  EXPECT_EQ(engine.WaveLayer.Bits.data(), wave);
-  EXPECT_EQ(engine.Composite.Bits.data(), composite);
+  EXPECT_EQ(probe.WaveLayer().Bits.data(), wave);
+  EXPECT_EQ(probe.Composite().Bits.data(), composite);
   EXPECT_EQ(engine.Clock->Bitmap.Bits.data(), clockBits);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "ThickLine.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
 
@@ -91,7 +92,7 @@ TEST(ClockTest, RenderDrawsHandsOverTheCapturedBackground) {
 
 TEST(ClockTest, ThickLineGetsItsWidthFromTheShapeWithArea) {
   TBitmap32 bmp(20, 20, 0xFF000000u);
-  TClock::DrawThickLine(bmp, 5, 10, 15, 10, 0xFFFFFFFFu, 1);  // horizontal: the up-and-down shape
+  test::DrawThickLine(bmp, 5, 10, 15, 10, 0xFFFFFFFFu, 1);  // horizontal: the up-and-down shape
   for (int32_t x = 5; x < 15; ++x) {
     EXPECT_EQ(bmp.Pixel(x, 9), 0xFFFFFFFFu) << x;
     EXPECT_EQ(bmp.Pixel(x, 10), 0xFFFFFFFFu) << x;
@@ -99,7 +100,7 @@ TEST(ClockTest, ThickLineGetsItsWidthFromTheShapeWithArea) {
     EXPECT_EQ(bmp.Pixel(x, 11), 0xFF000000u) << x;
   }
   TBitmap32 slant(20, 20, 0xFF000000u);
-  TClock::DrawThickLine(slant, 2, 2, 16, 16, 0x80FFFFFFu, 1);
+  test::DrawThickLine(slant, 2, 2, 16, 16, 0x80FFFFFFu, 1);
   // The two shapes overlap along the middle, where the colour is blended twice.
   EXPECT_GT(slant.Pixel(8, 8) & 0xFF, 0x80u);
   EXPECT_EQ(slant.Pixel(16, 2), 0xFF000000u);
@@ -118,8 +119,8 @@ TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
     for (size_t i = 0; i < 60; ++i) {
       const TClockPoint o = clock.OuterPoints[i], n = clock.InnerPoints[i];
       if ((i + 1) % 5 == 0) {
-        TClock::DrawThickLine(expected, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, shadow, 1);
-        TClock::DrawThickLine(expected, o.X, o.Y, n.X, n.Y, face, 1);
+        test::DrawThickLine(expected, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, shadow, 1);
+        test::DrawThickLine(expected, o.X, o.Y, n.X, n.Y, face, 1);
       } else {
         DrawSteppedLine(expected, o.X + 1, o.Y + 1, n.X + 1, n.Y + 1, shadow);
         DrawSteppedLine(expected, o.X, o.Y, n.X, n.Y, face);
@@ -156,10 +157,10 @@ TEST(ClockTest, HandsMatchTheLinesDrawnOneByOne) {
     const int32_t cx = clock.ClockWidth / 2, cy = clock.ClockHeight / 2;
     TBitmap32 expected;
     expected.Assign(background);
-    TClock::DrawThickLine(expected, cx + 1, cy + 1, tips.Minute.X + 1, tips.Minute.Y + 1, 0x50000000u, 1);
-    TClock::DrawThickLine(expected, cx, cy, tips.Minute.X, tips.Minute.Y, face, 1);
-    TClock::DrawThickLine(expected, cx + 1, cy + 1, tips.Hour.X + 1, tips.Hour.Y + 1, 0x64000000u, 1);
-    TClock::DrawThickLine(expected, cx, cy, tips.Hour.X, tips.Hour.Y, face, 1);
+    test::DrawThickLine(expected, cx + 1, cy + 1, tips.Minute.X + 1, tips.Minute.Y + 1, 0x50000000u, 1);
+    test::DrawThickLine(expected, cx, cy, tips.Minute.X, tips.Minute.Y, face, 1);
+    test::DrawThickLine(expected, cx + 1, cy + 1, tips.Hour.X + 1, tips.Hour.Y + 1, 0x64000000u, 1);
+    test::DrawThickLine(expected, cx, cy, tips.Hour.X, tips.Hour.Y, face, 1);
     DrawSteppedLine(expected, cx + 1, cy + 1, tips.Second.X + 1, tips.Second.Y + 1, 0x50000000u);
     DrawSteppedLine(expected, cx, cy, tips.Second.X, tips.Second.Y, face);
     clock.Bitmap.Assign(background);
@@ -167,8 +168,9 @@ TEST(ClockTest, HandsMatchTheLinesDrawnOneByOne) {
     // The centre cap is drawn last, opaque: compare outside its box.
     for (int32_t y = 0; y < clock.ClockHeight; ++y)
       for (int32_t x = 0; x < clock.ClockWidth; ++x)
-        if (std::abs(x - cx) > 4 || std::abs(y - cy) > 4)
+        if (std::abs(x - cx) > 4 || std::abs(y - cy) > 4) {
           ASSERT_EQ(clock.Bitmap.Pixel(x, y), expected.Pixel(x, y)) << seed << ": " << x << "," << y;
+        }
   };
   clock.Color = 0xFFE0C0;
   clock.Alpha = 180;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "AnimEngineProbe.hpp"
 #include "EngineFixture.hpp"
 #include "engine/uAnimEngine.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
@@ -21,33 +22,34 @@ TEST(EngineLayersTest, WeatherKindDecidesTheLayer) {
   ScopedSimClock clock;
   auto scene = MakeScene(64, 48);
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
 
   scene->Weather.Kind = 0;
   engine.Start();
   engine.SetWeather(scene->Weather.Kind > 0);
-  EXPECT_FALSE(engine.Snow);
-  EXPECT_FALSE(engine.Rain);
-  EXPECT_EQ(&engine.OutputBitmap(), &engine.WaveLayer);
+  EXPECT_FALSE(probe.Snow());
+  EXPECT_FALSE(probe.Rain());
+  EXPECT_EQ(&engine.OutputBitmap(), &probe.WaveLayer());
 
   scene->Weather = TWeatherParam{1, 5000, 2, 0, 0, 9};
   engine.Start();
   engine.SetWeather(true);
-  ASSERT_TRUE(engine.Snow);
-  EXPECT_FALSE(engine.Rain);
-  EXPECT_EQ(engine.Snow->Count, 1000);
-  EXPECT_EQ(engine.Snow->Bitmap, &engine.Composite);
-  EXPECT_EQ(&engine.OutputBitmap(), &engine.Composite);
+  ASSERT_TRUE(probe.Snow());
+  EXPECT_FALSE(probe.Rain());
+  EXPECT_EQ(probe.Snow()->Count, 1000);
+  EXPECT_EQ(probe.Snow()->Bitmap, &probe.Composite());
+  EXPECT_EQ(&engine.OutputBitmap(), &probe.Composite());
 
   scene->Weather = TWeatherParam{2, 30, 2, 60, 10, 6};
   engine.Start();  // rebuilt because the layer was on
-  EXPECT_FALSE(engine.Snow);
-  ASSERT_TRUE(engine.Rain);
-  EXPECT_EQ(engine.Rain->Count, 30);
+  EXPECT_FALSE(probe.Snow());
+  ASSERT_TRUE(probe.Rain());
+  EXPECT_EQ(probe.Rain()->Count, 30);
 
   engine.SetWeather(false);
-  EXPECT_FALSE(engine.Rain);
-  EXPECT_EQ(&engine.OutputBitmap(), &engine.WaveLayer);
+  EXPECT_FALSE(probe.Rain());
+  EXPECT_EQ(&engine.OutputBitmap(), &probe.WaveLayer());
 }
 
 TEST(EngineLayersTest, ExtremeWeatherRecordsDrawAFrame) {
@@ -77,20 +79,21 @@ TEST(EngineLayersTest, ExtremeWeatherRecordsDrawAFrame) {
   scene->Weather = TWeatherParam{2, 1, 0, 90, INT32_MAX, 10};
   ScopedSimClock clock;
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
   engine.SetWeather(true);
-  ASSERT_TRUE(engine.Rain);
-  engine.Rain->Drops = {TRainDrop{5, 10, 2, 1}};
-  engine.Rain->Elapsed = 0;
-  engine.Rain->Opacity = 10;
-  engine.Rain->DropLength = INT32_MAX;
-  engine.Rain->Angle = 90;
-  const TBitmap32 before = engine.Composite;
-  engine.Rain->DrawDrops();
-  for (int32_t y = 10; y < 40; ++y) EXPECT_NE(engine.Composite.Pixel(5, y), before.Pixel(5, y)) << y;
-  EXPECT_EQ(engine.Composite.Pixel(5, 9), before.Pixel(5, 9));
-  EXPECT_EQ(engine.Composite.Pixel(6, 20), before.Pixel(6, 20));
+  ASSERT_TRUE(probe.Rain());
+  probe.Rain()->Drops = {TRainDrop{5, 10, 2, 1}};
+  probe.Rain()->Elapsed = 0;
+  probe.Rain()->Opacity = 10;
+  probe.Rain()->DropLength = INT32_MAX;
+  probe.Rain()->Angle = 90;
+  const TBitmap32 before = probe.Composite();
+  probe.Rain()->DrawDrops();
+  for (int32_t y = 10; y < 40; ++y) EXPECT_NE(probe.Composite().Pixel(5, y), before.Pixel(5, y)) << y;
+  EXPECT_EQ(probe.Composite().Pixel(5, 9), before.Pixel(5, 9));
+  EXPECT_EQ(probe.Composite().Pixel(6, 20), before.Pixel(6, 20));
 }
 
 TEST(EngineLayersTest, WeatherInputsFollowTheProjectEveryFrame) {
@@ -99,25 +102,27 @@ TEST(EngineLayersTest, WeatherInputsFollowTheProjectEveryFrame) {
   scene->Weather = TWeatherParam{2, 10, 4, 60, 20, 6};
   scene->SetSpeed(50);
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
   engine.SetWeather(true);
   scene->Weather.Opacity = 3;
   clock.Sim.Advance(40);
   engine.RenderFrame();
-  ASSERT_TRUE(engine.Rain);
-  EXPECT_EQ(engine.Rain->Elapsed, 40);
-  EXPECT_EQ(engine.Rain->Speed, 50);
-  EXPECT_EQ(engine.Rain->FallSpeed, 4);
-  EXPECT_EQ(engine.Rain->DropLength, 20);
-  EXPECT_EQ(engine.Rain->Opacity, 3);
-  EXPECT_EQ(engine.Rain->Angle, 120);
+  ASSERT_TRUE(probe.Rain());
+  EXPECT_EQ(probe.Rain()->Elapsed, 40);
+  EXPECT_EQ(probe.Rain()->Speed, 50);
+  EXPECT_EQ(probe.Rain()->FallSpeed, 4);
+  EXPECT_EQ(probe.Rain()->DropLength, 20);
+  EXPECT_EQ(probe.Rain()->Opacity, 3);
+  EXPECT_EQ(probe.Rain()->Angle, 120);
 }
 
 TEST(EngineLayersTest, ClockIsAnEighthOfTheWidthInTheChosenCorner) {
   ScopedSimClock clock(1000, TTimeOfDay{10, 10, 0});
   auto scene = MakeScene(1024, 200);
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.ShowClock = true;
   engine.Clock->Corner = 1;
   engine.SetProject(scene.get());
@@ -129,7 +134,7 @@ TEST(EngineLayersTest, ClockIsAnEighthOfTheWidthInTheChosenCorner) {
   clock.Sim.Advance(32);
   engine.RenderFrame();
   const TBitmap32& out = engine.OutputBitmap();
-  ASSERT_EQ(&out, &engine.Composite);
+  ASSERT_EQ(&out, &probe.Composite());
   // Inside the clock's square something changed; everywhere else the frame is the background.
   bool changed = false;
   for (int32_t y = 0; y < 200; ++y)
@@ -209,15 +214,16 @@ TEST(EngineObjectsTest, StartsObjectsAndDrawsThemWhileTheirWorkersRun) {
   ASSERT_EQ(scene->Objects.Items.size(), 1u);
   {
     TAnimEngine engine;
+    TAnimEngineProbe probe(engine);
     engine.SetProject(scene.get());
     engine.Start();
     const TAnimObject& obj = *scene->Objects.Items[0];
     EXPECT_EQ(obj.FrameRect, (TRect{0, 0, 64, 48}));
     EXPECT_EQ(obj.SceneWidth, 128);
     EXPECT_EQ(obj.SceneHeight, 96);
-    EXPECT_EQ(&engine.OutputBitmap(), &engine.Composite);
+    EXPECT_EQ(&engine.OutputBitmap(), &probe.Composite());
     for (int i = 0; i < 20; ++i) engine.RenderFrame();
-    EXPECT_EQ(engine.Composite.Width, 64);
+    EXPECT_EQ(probe.Composite().Width, 64);
   }
   scene.reset();  // the workers stop before the pictures go
 }
@@ -238,6 +244,7 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
   scene->WaveParams[0].WaveType = 3;
   scene->Weather = TWeatherParam{1, 300, 20, 0, 0, 9};
   TAnimEngine engine;
+  TAnimEngineProbe probe(engine);
   engine.ShowClock = true;
   engine.Clock->Corner = 0;
   engine.SetProject(scene.get());
@@ -249,6 +256,7 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
   PaintRegion(*bare, 1, 50, 79);
   bare->WaveParams[0].WaveType = 3;
   TAnimEngine water;
+  TAnimEngineProbe waterProbe(water);
   water.ShowClock = true;
   water.Clock->Corner = 4;
   water.SetProject(bare.get());
@@ -258,14 +266,14 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
     clock.Sim.Advance(frame % 5 == 0 ? 400 : 32);
     engine.RenderFrame();
     water.RenderFrame();
-    const TBitmap32& clean = water.Composite;
+    const TBitmap32& clean = waterProbe.Composite();
     // Where this frame's flakes (at most 4 x 4 around their pixel) and clock may have drawn.
     std::vector<bool> covered(size_t(120 * 80), false);
     auto cover = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
       for (int32_t y = std::max(t, 0); y < std::min(b, 80); ++y)
         for (int32_t x = std::max(l, 0); x < std::min(r, 120); ++x) covered[size_t(y * 120 + x)] = true;
     };
-    for (const TSnowFlake& f : engine.Snow->Flakes) {
+    for (const TSnowFlake& f : probe.Snow()->Flakes) {
       const int32_t x = Round(f.X), y = Round(f.Y);
       cover(x - 1, y - 1, x + 3, y + 3);
     }
@@ -276,9 +284,9 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
     for (int32_t y = 0; y < 80; ++y)
       for (int32_t x = 0; x < 120; ++x) {
         if (covered[size_t(y * 120 + x)])
-          drawn += engine.Composite.Pixel(x, y) != clean.Pixel(x, y);
+          drawn += probe.Composite().Pixel(x, y) != clean.Pixel(x, y);
         else
-          ASSERT_EQ(engine.Composite.Pixel(x, y), clean.Pixel(x, y)) << frame << ": " << x << "," << y;
+          ASSERT_EQ(probe.Composite().Pixel(x, y), clean.Pixel(x, y)) << frame << ": " << x << "," << y;
       }
     EXPECT_GT(drawn, 100) << frame;
   }
