@@ -1,9 +1,10 @@
-// Still pictures from arbitrary bytes: the format sniffing and the JPEG, PNG and BMP decoders.
-// Each decoder sees every input (a wrong signature must be refused as cleanly as a broken body);
-// a picture that decodes has a size within the limit and all its pixels.
+// Still pictures from arbitrary bytes: the one entry that sniffs and decodes, and behind it the
+// JPEG, PNG and BMP decoders, each of which sees every input (a wrong signature must be refused as
+// cleanly as a broken body); a picture that decodes has a size within the limit and all its pixels.
 #include <string>
 
 #include "platform/PictureDecoding.hpp"
+#include "platform/codecs/StillDecoders.hpp"
 
 namespace {
 
@@ -17,7 +18,14 @@ void CheckPicture(const lumi::TBitmap32& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lumi;
-  SniffImageFormat(data, size);
+  using namespace lumi::codecs;
+  const TPictureResult still = DecodePicture({data, size});
+  if (still) {
+    CheckPicture(still.Image().Pixels);
+    if (still.Format != SniffImageFormat(data, size)) __builtin_trap();
+  } else if (still.Error().empty()) {
+    __builtin_trap();
+  }
   std::string error;
   TBitmap32 jpeg;
   if (DecodeJpeg(data, size, jpeg, &error)) CheckPicture(jpeg);

@@ -70,24 +70,12 @@ class TSceneReader {
   // A still picture; JPEG or PNG.
   TBitmap32 Picture(const std::string& section, const std::string& key, std::vector<uint8_t>* jpeg) const {
     auto bytes = FileBytes(section, key);
-    std::string err;
-    TBitmap32 bmp;
-    switch (SniffImageFormat(bytes.data(), bytes.size())) {
-      case TImageFormat::Jpeg:
-        if (!DecodeJpeg(bytes.data(), bytes.size(), bmp, &err))
-          throw std::runtime_error(Where(section, key) + ": " + err);
-        if (jpeg) *jpeg = bytes;
-        return bmp;
-      case TImageFormat::Png: {
-        TDecodedImage img;
-        if (!DecodePng(bytes.data(), bytes.size(), img, &err))
-          throw std::runtime_error(Where(section, key) + ": " + err);
-        if (jpeg) *jpeg = EncodeJpeg(img.Pixels, 90);
-        return std::move(img.Pixels);
-      }
-      default:
-        throw std::runtime_error(Where(section, key) + ": " + FilePath(section, key) + " is not a JPEG or PNG picture");
-    }
+    TPictureResult decoded = DecodePicture(bytes);
+    if (decoded.Format != TImageFormat::Jpeg && decoded.Format != TImageFormat::Png)
+      throw std::runtime_error(Where(section, key) + ": " + FilePath(section, key) + " is not a JPEG or PNG picture");
+    if (!decoded) throw std::runtime_error(Where(section, key) + ": " + decoded.Error());
+    if (jpeg) *jpeg = decoded.Format == TImageFormat::Jpeg ? bytes : EncodeJpeg(decoded.Image().Pixels, 90);
+    return std::move(decoded.Image().Pixels);
   }
 
   std::string Path, Folder;

@@ -88,40 +88,25 @@ void TImgObject::LoadPicture(const std::string& path) {
   AlphaPlane.clear();
   HasAlpha = false;
   IsPng = false;
-  TDecodedImage png;
-  bool decodedPng = false;
+  TDecodedImage decoded;
   if (std::vector<uint8_t> bytes; limits::ReadResourceFile(path, bytes)) {
-    const uint8_t* d = bytes.data();
-    const size_t n = bytes.size();
-    TBitmap32 pic;
-    bool ok = false;
-    switch (SniffImageFormat(d, n)) {
-      case TImageFormat::Jpeg: ok = DecodeJpeg(d, n, pic); break;
-      case TImageFormat::Bmp: ok = DecodeBmp(d, n, pic); break;
-      case TImageFormat::Png:
-        ok = decodedPng = DecodePng(d, n, png);
-        if (ok) pic = png.Pixels;
-        break;
-      case TImageFormat::Gif: {
-        TGifData gif;
-        if (DecodeGif(d, n, gif)) {
-          // A still picture shows the first frame over the GIF's background colour.
-          const TColor32 bg = gif.BackgroundIndex < gif.GlobalColors.size() ? gif.GlobalColors[gif.BackgroundIndex]
-                                                                             : Color32(255, 0, 0, 0);
-          pic.SetSize(gif.Width, gif.Height, bg);
-          DrawGifFrame(gif, 0, pic);
-          ok = true;
-        }
-        break;
-      }
-      default: break;
+    TPictureResult still = DecodePicture(bytes);
+    TGifData gif;
+    if (still) {
+      decoded = std::move(still.Image());
+    } else if (still.Format == TImageFormat::Gif && DecodeGif(bytes.data(), bytes.size(), gif)) {
+      // A still picture shows the first frame over the GIF's background colour.
+      const TColor32 bg = gif.BackgroundIndex < gif.GlobalColors.size() ? gif.GlobalColors[gif.BackgroundIndex]
+                                                                         : Color32(255, 0, 0, 0);
+      decoded.Pixels.SetSize(gif.Width, gif.Height, bg);
+      DrawGifFrame(gif, 0, decoded.Pixels);
     }
-    if (ok && PictureSizeAllowed(pic.Width, pic.Height)) Picture = std::move(pic);
+    if (PictureSizeAllowed(decoded.Pixels.Width, decoded.Pixels.Height)) Picture = std::move(decoded.Pixels);
   }
   if (UpperAscii(ExtractFileExt(path)) == ".PNG") {
     IsPng = true;
-    if (decodedPng && png.HasAlpha && png.Alpha.size() == size_t(Picture.Width) * size_t(Picture.Height)) {
-      AlphaPlane = std::move(png.Alpha);
+    if (decoded.HasAlpha && decoded.Alpha.size() == size_t(Picture.Width) * size_t(Picture.Height)) {
+      AlphaPlane = std::move(decoded.Alpha);
       HasAlpha = true;
     }
   }

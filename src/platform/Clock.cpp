@@ -4,14 +4,7 @@
 
 namespace lumi {
 
-void TSimulatedClock::SetTimeOfDay(TTimeOfDay t) {
-  std::lock_guard<std::mutex> g(TimeLock);
-  Start = t;
-  StartTick = TickCount();
-}
-
 TTimeOfDay TSimulatedClock::LocalTime() {
-  std::lock_guard<std::mutex> g(TimeLock);
   // The time of day runs on with the simulated tick count.
   uint64_t secs = uint64_t(Start.Hour) * 3600 + uint64_t(Start.Minute) * 60 + uint64_t(Start.Second) +
                   uint32_t(TickCount() - StartTick) / 1000;

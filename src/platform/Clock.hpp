@@ -3,7 +3,6 @@
 // renderer install a simulated clock, the player installs the system clock.
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 namespace lumi {
 
@@ -39,13 +38,11 @@ class TSimulatedClock final : public IClock {
   TTimeOfDay LocalTime() override;
   void Advance(uint32_t ms) { Tick.fetch_add(ms, std::memory_order_acq_rel); }
   void SetTick(uint32_t t) { Tick.store(t, std::memory_order_release); }
-  void SetTimeOfDay(TTimeOfDay t);
 
  private:
   std::atomic<uint32_t> Tick;
-  std::mutex TimeLock;
-  TTimeOfDay Start;
-  uint32_t StartTick = 0;
+  const TTimeOfDay Start;  // the time of day at StartTick
+  const uint32_t StartTick;
 };
 
 // The process-wide clock; the system clock unless another was installed.

@@ -1,12 +1,15 @@
 #pragma once
-// Picture decoding from bytes in memory: JPEG, PNG, GIF and BMP into the engine's own picture
-// types. Every system fills these declarations with its own decoders (platform/codecs/), so
-// nothing here may name a codec library's types.
+// Picture decoding from bytes in memory into the engine's own picture types: one entry for still
+// pictures (JPEG, PNG, BMP), which tells the format by its leading bytes, and one for GIFs with
+// their frames. Every system fills these declarations with its own decoders (platform/codecs/),
+// so nothing here may name a codec library's types.
 // Decoders never read outside their input, refuse pictures larger than the size limit and
 // report failure instead of throwing.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/TBitmap32.hpp"
@@ -22,6 +25,24 @@ struct TDecodedImage {
   std::vector<uint8_t> Alpha;  // PNG alpha plane, width x height, rows from the top; empty if none
   bool HasAlpha = false;
 };
+
+// What DecodePicture gives: the picture, or the text of why there is none.
+struct TPictureResult {
+  TImageFormat Format = TImageFormat::Unknown;  // as the leading bytes say, also when decoding failed
+  std::variant<std::string, TDecodedImage> Value;
+
+  bool Ok() const { return std::holds_alternative<TDecodedImage>(Value); }
+  explicit operator bool() const { return Ok(); }
+  // Only when Ok.
+  TDecodedImage& Image() { return std::get<TDecodedImage>(Value); }
+  const TDecodedImage& Image() const { return std::get<TDecodedImage>(Value); }
+  // Empty when Ok. The decoders' texts start with the format's name ("JPEG: ...").
+  std::string Error() const { return Ok() ? std::string() : std::get<std::string>(Value); }
+};
+
+// A still picture in whichever of JPEG, PNG and BMP its bytes are. A GIF is refused with
+// Format Gif (its frames come from DecodeGif), anything else with Format Unknown.
+TPictureResult DecodePicture(std::span<const uint8_t> bytes);
 
 // For a decoder that read a picture with its alpha bytes: copies them into the alpha plane when
 // the picture has transparency and makes every pixel opaque, since transparency travels in the
@@ -56,9 +77,6 @@ struct TGifData {
   TColor32 ColorOf(const TGifFrame& f, uint8_t index) const;
 };
 
-bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::string* error = nullptr);
-bool DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std::string* error = nullptr);
-bool DecodeBmp(const uint8_t* data, size_t size, TBitmap32& out, std::string* error = nullptr);
 // Refuses screens and frames beyond the picture size limit. A GIF cut off after at least one
 // complete frame keeps the complete frames; false when no frame could be read.
 bool DecodeGif(const uint8_t* data, size_t size, TGifData& out, std::string* error = nullptr);

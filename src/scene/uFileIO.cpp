@@ -227,11 +227,12 @@ void TFileLoader::Load(TMyStream& s) {
 
 void TFileLoader::GetBackground(TBitmap32& bmp) const {
   if (BackgroundJpeg.empty()) throw std::runtime_error("The background picture is empty");
-  std::string error;
-  TBitmap32 decoded;
-  if (!DecodeJpeg(BackgroundJpeg.data(), BackgroundJpeg.size(), decoded, &error))
-    throw std::runtime_error("The background picture does not decode: " + error);
-  bmp = std::move(decoded);
+  TPictureResult decoded = DecodePicture(BackgroundJpeg);
+  // The file holds a JPEG here; a picture of another kind is as broken as one that does not decode.
+  if (decoded.Ok() && decoded.Format != TImageFormat::Jpeg)
+    throw std::runtime_error("The background picture does not decode: not a JPEG picture");
+  if (!decoded) throw std::runtime_error("The background picture does not decode: " + decoded.Error());
+  bmp = std::move(decoded.Image().Pixels);
 }
 
 void TFileLoader::GetWaveParams(std::array<TWaveParam, 8>& params) const {

@@ -10,6 +10,7 @@
 #include "platform/os/Files.hpp"
 #include "scene/uCommonConst.hpp"
 #include "scene/uProjectExtractor.hpp"
+#include "settings/ConfigLayout.hpp"
 
 namespace lumi {
 
@@ -30,7 +31,8 @@ void TfmCOnfig::FormShow() {
     SetCheck(TConfigCheck::Sound, s.Sound);
     SetCheck(TConfigCheck::Music, s.Music.value_or(true));
     SetCheck(TConfigCheck::ShowClock, s.ShowClock);
-    Controls.SetClockPosIndex(s.ClockPos >= 0 && s.ClockPos <= 3 ? s.ClockPos : -1);
+    const bool corner = s.ClockPos >= 0 && s.ClockPos < int32_t(kClockCornerNames.size());
+    Controls.SetClockPosIndex(corner ? s.ClockPos : -1);
     Controls.SetEnabled(TConfigCheck::Proportional, Controls.Checked(TConfigCheck::Stretch));
 
     Controls.SetTitle(Cp1252ToUtf8(Scene.Project->Title));
@@ -161,14 +163,7 @@ void TfmCOnfig::RemoveExtractedFiles() {
 void TfmCOnfig::SetCheck(TConfigCheck box, bool on) {
   if (Controls.Checked(box) == on) return;
   Controls.SetChecked(box, on);
-  switch (box) {
-    case TConfigCheck::Stretch:
-    case TConfigCheck::Proportional: cbStretchClick(); break;
-    case TConfigCheck::Sound:
-    case TConfigCheck::Music:
-    case TConfigCheck::ShowClock: cbSoundClick(); break;
-    case TConfigCheck::AutoPreview: CheckBox1Click(); break;
-  }
+  RaiseHandler(*this, CheckHandler(box));
 }
 
 void TfmCOnfig::SetSpeedPosition(int32_t position) {

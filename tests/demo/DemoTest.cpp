@@ -96,11 +96,12 @@ TEST_F(DemoScene, WritesEveryFileTheSameWayEachTime) {
 
 TEST_F(DemoScene, RegionMapHoldsOnlyTableColoursAndTwoWaterRegions) {
   const auto png = Bytes(File("regions.png"));
-  lumi::TDecodedImage map;
-  ASSERT_TRUE(lumi::DecodePng(png.data(), png.size(), map));
-  const auto jpeg = Bytes(File("background.jpg"));
-  lumi::TBitmap32 background;
-  ASSERT_TRUE(lumi::DecodeJpeg(jpeg.data(), jpeg.size(), background));
+  lumi::TPictureResult mapRead = lumi::DecodePicture(png);
+  ASSERT_TRUE(mapRead.Ok() && mapRead.Format == lumi::TImageFormat::Png) << mapRead.Error();
+  const lumi::TDecodedImage& map = mapRead.Image();
+  lumi::TPictureResult backgroundRead = lumi::DecodePicture(Bytes(File("background.jpg")));
+  ASSERT_TRUE(backgroundRead.Ok() && backgroundRead.Format == lumi::TImageFormat::Jpeg) << backgroundRead.Error();
+  const lumi::TBitmap32& background = backgroundRead.Image().Pixels;
   EXPECT_EQ(background.Width, 1280);
   EXPECT_EQ(background.Height, 720);
   EXPECT_EQ(map.Pixels.Width, background.Width);
@@ -175,8 +176,9 @@ TEST_F(DemoScene, BirdGifLoopsForeverWithTransparentAnimatedFrames) {
 
 TEST_F(DemoScene, BoatPngHasSoftAlphaEdges) {
   const auto png = Bytes(File("boat.png"));
-  lumi::TDecodedImage boat;
-  ASSERT_TRUE(lumi::DecodePng(png.data(), png.size(), boat));
+  lumi::TPictureResult boatRead = lumi::DecodePicture(png);
+  ASSERT_TRUE(boatRead.Ok() && boatRead.Format == lumi::TImageFormat::Png) << boatRead.Error();
+  const lumi::TDecodedImage& boat = boatRead.Image();
   ASSERT_TRUE(boat.HasAlpha);
   const auto clear = std::count(boat.Alpha.begin(), boat.Alpha.end(), 0);
   const auto solid = std::count(boat.Alpha.begin(), boat.Alpha.end(), 255);

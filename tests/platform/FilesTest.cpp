@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -81,5 +85,128 @@ TEST(Files, RemoveFlatFolderLeavesOtherUsersFolders) {
   ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
   EXPECT_FALSE(RemoveFlatFolder(theirs));
   EXPECT_EQ(lumi::test::ReadFile(theirs + "/planted"), "keep");
+}
+// The settings file of a shared scene is rewritten by whoever saves it; the readers are others.
+namespace {
+struct stat StatOf(const std::string& path) {
+  struct stat st{};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// Sets the umask for the life of the object.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : Saved(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(Saved); }
+
+ private:
+  mode_t Saved;
+};
+}  // namespace
+
+TEST(AtomicWrite, ExistingFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  lumi::test::TempDir tmp;
+  for (const mode_t mode : {mode_t(0644), mode_t(0640), mode_t(0600), mode_t(0664)}) {
+    const std::string path = tmp.File("Forest-" + std::to_string(mode) + ".ini");
+    lumi::test::WriteFile(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    const ino_t before = StatOf(path).st_ino;
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_EQ(lumi::test::ReadFile(path), "new");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_NE(StatOf(path).st_ino, before) << "replaced, not rewritten";
+  }
+  for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}, {0, 0644}}) {
+    ScopedUmask umask(mask);
+    const std::string path = tmp.File("new-" + std::to_string(mask) + ".ini");
+    ASSERT_TRUE(WriteFileAtomically(path, "x"));
+    EXPECT_EQ(StatOf(path).st_mode & 07777, mode) << "umask " << std::oct << mask;
+  }
+  std::vector<std::string> names;
+  for (const TFolderEntry& e : ListFolder(tmp.Path())) names.push_back(e.Name);
+  EXPECT_EQ(names.size(), 7u) << "no temporary left behind";
+}
+
+TEST(AtomicWrite, WritesThroughALinkToItsTarget) {
+  lumi::test::TempDir tmp;
+  ASSERT_EQ(::mkdir(tmp.File("shared").c_str(), 0755), 0);
+  const std::string target = tmp.File("shared/Forest.ini"), link = tmp.File("Forest.ini");
+  lumi::test::WriteFile(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  // A relative link, resolved against the link's own folder, through a second link.
+  ASSERT_EQ(::symlink("shared/Forest.ini", tmp.File("hop.ini").c_str()), 0);
+  ASSERT_EQ(::symlink("hop.ini", link.c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(link, "new"));
+  EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+  EXPECT_TRUE(S_ISLNK(StatOf(tmp.File("hop.ini")).st_mode));
+  EXPECT_EQ(lumi::test::ReadFile(target), "new");
+  EXPECT_EQ(StatOf(target).st_mode & 07777, 0640u);
+
+  // A link whose target is not there yet makes the target.
+  const std::string dangling = tmp.File("Lake.ini");
+  ASSERT_EQ(::symlink("shared/Lake.ini", dangling.c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(dangling, "made"));
+  EXPECT_TRUE(S_ISLNK(StatOf(dangling).st_mode));
+  EXPECT_EQ(lumi::test::ReadFile(tmp.File("shared/Lake.ini")), "made");
+
+  // A folder at the name is no file to replace.
+  EXPECT_FALSE(WriteFileAtomically(tmp.File("shared"), "x"));
+  EXPECT_TRUE(DirectoryExists(tmp.File("shared")));
+}
+
+// Runs `write` as the user nobody when the test runs as root (who may write any folder), else as
+// ourselves; true when it returned true.
+bool WriteAsOrdinaryUser(const std::function<bool()>& write) {
+  if (::geteuid() != 0) return write();
+  const pid_t child = ::fork();
+  if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && write() ? 0 : 1);
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(AtomicWrite, AFolderThatTakesNoNewNamesRewritesTheFileInPlace) {
+  lumi::test::TempDir tmp;
+  ASSERT_EQ(::chmod(tmp.Path().c_str(), 0755), 0);
+  const std::string folder = tmp.File("scenes"), path = folder + "/Forest.ini";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  lumi::test::WriteFile(path, "a longer old text");
+  if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const struct stat before = StatOf(path);
+
+  EXPECT_TRUE(WriteAsOrdinaryUser([&] { return WriteFileAtomically(path, "new"); }));
+  EXPECT_EQ(lumi::test::ReadFile(path), "new");
+  const struct stat after = StatOf(path);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  // A file that is not there cannot be made in such a folder.
+  EXPECT_FALSE(WriteAsOrdinaryUser([&] { return WriteFileAtomically(folder + "/Lake.ini", "x"); }));
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+}
+
+TEST(AtomicWrite, AnotherUsersFileKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to make";
+  lumi::test::TempDir tmp;
+  const std::string path = tmp.File("Forest.ini");
+  lumi::test::WriteFile(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  // Root gives the new file back to its owner and replaces the old one.
+  ASSERT_TRUE(WriteFileAtomically(path, "by root"));
+  EXPECT_EQ(StatOf(path).st_uid, 65534u);
+  EXPECT_EQ(StatOf(path).st_gid, 65534u);
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0644u);
+
+  // A user who may write the file but not give a new one away rewrites it where it stands.
+  ASSERT_EQ(::chmod(tmp.Path().c_str(), 0777), 0);
+  ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  EXPECT_TRUE(WriteAsOrdinaryUser([&] { return WriteFileAtomically(path, "by nobody"); }));
+  EXPECT_EQ(lumi::test::ReadFile(path), "by nobody");
+  EXPECT_EQ(StatOf(path).st_uid, 0u);
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0666u);
 }
 #endif

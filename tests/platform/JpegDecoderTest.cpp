@@ -11,8 +11,10 @@
 
 #include "platform/PictureDecoding.hpp"
 #include "platform/ResourceLimits.hpp"
+#include "platform/codecs/StillDecoders.hpp"
 
 using namespace lumi;
+using codecs::DecodeJpeg;
 
 namespace {
 // A JPEG written directly through libjpeg, for kinds the program's own encoder never makes:

@@ -7,8 +7,13 @@
 
 #include "platform/PictureDecoding.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
+#include "platform/codecs/StillDecoders.hpp"
 
 using namespace lumi;
+// Each format's own refusals are tested on its decoder; everything else goes through the entry.
+using codecs::DecodeBmp;
+using codecs::DecodeJpeg;
+using codecs::DecodePng;
 
 namespace {
 TBitmap32 Gradient(int w, int h) {
@@ -22,31 +27,85 @@ TBitmap32 Gradient(int w, int h) {
 TEST(PictureCodecs, PngRoundTripKeepsPixelsAndAlphaPlane) {
   TBitmap32 b = Gradient(7, 5);
   b.Pixel(2, 3) = Color32(40, 10, 20, 30);
-  auto bytes = EncodePng(b, true);
-  TDecodedImage d;
-  ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), d));
+  TPictureResult r = DecodePicture(EncodePng(b, true));
+  ASSERT_TRUE(r) << r.Error();
+  EXPECT_EQ(r.Format, TImageFormat::Png);
+  const TDecodedImage& d = r.Image();
   ASSERT_TRUE(d.HasAlpha);
   EXPECT_EQ(d.Pixels.Width, 7);
   EXPECT_EQ(d.Alpha[size_t(3 * 7 + 2)], 40);
   EXPECT_EQ(d.Pixels.Pixel(2, 3), Color32(255, 10, 20, 30));  // picture opaque, alpha kept apart
   EXPECT_EQ(d.Pixels.Pixel(6, 4), b.Pixel(6, 4));
 
-  auto rgb = EncodePng(b, false);
-  TDecodedImage o;
-  ASSERT_TRUE(DecodePng(rgb.data(), rgb.size(), o));
-  EXPECT_FALSE(o.HasAlpha);
-  EXPECT_TRUE(o.Alpha.empty());
+  TPictureResult o = DecodePicture(EncodePng(b, false));
+  ASSERT_TRUE(o) << o.Error();
+  EXPECT_FALSE(o.Image().HasAlpha);
+  EXPECT_TRUE(o.Image().Alpha.empty());
 }
 
 TEST(PictureCodecs, JpegRoundTripIsClose) {
   TBitmap32 b = Gradient(32, 16);
-  auto bytes = EncodeJpeg(b, 95);
-  TBitmap32 d;
-  ASSERT_TRUE(DecodeJpeg(bytes.data(), bytes.size(), d));
+  TPictureResult r = DecodePicture(EncodeJpeg(b, 95));
+  ASSERT_TRUE(r) << r.Error();
+  EXPECT_EQ(r.Format, TImageFormat::Jpeg);
+  const TBitmap32& d = r.Image().Pixels;
   ASSERT_EQ(d.Width, 32);
   ASSERT_EQ(d.Height, 16);
+  EXPECT_FALSE(r.Image().HasAlpha);
   EXPECT_EQ(AlphaOf(d.Pixel(5, 5)), 255);
   EXPECT_NEAR(RedOf(d.Pixel(20, 8)), RedOf(b.Pixel(20, 8)), 8);
+}
+
+// The entry tells the format by the bytes alone and carries either the picture or the decoder's
+// own words.
+TEST(PictureCodecs, OneEntryTellsTheFormatAndCarriesPictureOrError) {
+  // A BMP of 2 x 1 pixels, 24 bits, rows padded to 4 bytes.
+  std::vector<uint8_t> bmp(54 + 8, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  bmp[10] = 54;
+  bmp[14] = 40;
+  bmp[18] = 2;
+  bmp[22] = 1;
+  bmp[26] = 1;
+  bmp[28] = 24;
+  bmp[54] = 30, bmp[55] = 20, bmp[56] = 10;  // blue, green, red
+  TPictureResult r = DecodePicture(bmp);
+  ASSERT_TRUE(r) << r.Error();
+  EXPECT_EQ(r.Format, TImageFormat::Bmp);
+  EXPECT_EQ(r.Image().Pixels.Pixel(0, 0), Color32(255, 10, 20, 30));
+  EXPECT_EQ(r.Error(), "");
+
+  TGifData gif;
+  gif.Width = gif.Height = 1;
+  gif.GlobalColors = {Color32(255, 1, 2, 3), Color32(255, 4, 5, 6)};
+  TGifFrame frame;
+  frame.Width = frame.Height = 1;
+  frame.Indices = {0};
+  gif.Frames = {frame};
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    TImageFormat format;
+    std::string message;  // the whole message, or its start when it ends in ": "
+  } refused[] = {
+      {"nothing", {}, TImageFormat::Unknown, "not a JPEG, PNG or BMP picture"},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, TImageFormat::Unknown, "not a JPEG, PNG or BMP picture"},
+      {"a GIF", EncodeGif(gif), TImageFormat::Gif, "GIF: an animation, not a still picture"},
+      {"a cut PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, TImageFormat::Png, "PNG: "},
+      {"a BMP without pixels", {bmp.begin(), bmp.begin() + 56}, TImageFormat::Bmp, "BMP: truncated pixels"},
+      {"a JPEG without a body", {0xFF, 0xD8, 0xFF, 0x00, 1, 2}, TImageFormat::Jpeg, "JPEG: "},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const TPictureResult f = DecodePicture(c.bytes);
+    EXPECT_FALSE(f);
+    EXPECT_EQ(f.Format, c.format);
+    if (c.message.ends_with(": "))
+      EXPECT_TRUE(f.Error().starts_with(c.message) && f.Error().size() > c.message.size()) << f.Error();
+    else
+      EXPECT_EQ(f.Error(), c.message);
+  }
 }
 
 TEST(PictureCodecs, CorruptAndTruncatedInputFailsCleanly) {

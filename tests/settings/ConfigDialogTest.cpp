@@ -5,6 +5,7 @@
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
+#include "settings/ConfigLayout.hpp"
 #include "settings/FConfig.hpp"
 #include "support/TempDir.hpp"
 
@@ -63,16 +64,11 @@ class TFakeControls final : public IConfigControls {
   void Click(TConfigCheck box) {
     if (!Enabled(box)) return;
     Checks[box] = !Checked(box);
-    switch (box) {
-      case TConfigCheck::Stretch:
-      case TConfigCheck::Proportional: Form->cbStretchClick(); break;
-      case TConfigCheck::AutoPreview: Form->CheckBox1Click(); break;
-      default: Form->cbSoundClick(); break;
-    }
+    RaiseHandler(*Form, CheckHandler(box));
   }
   void MoveTrackBar(int32_t position) {
     Position = position;
-    Form->tbSpeedChange();
+    RaiseHandler(*Form, ConfigControl(TConfigRole::SpeedBar).Handler);
   }
 };
 
@@ -312,6 +308,47 @@ TEST_F(ConfigDialog, AStartThatFailsShowsWhyAndLeavesADialogThatCannotCrash) {
   EXPECT_FALSE(Controls.TimerOn);
   Form->btnCancelClick();
   EXPECT_TRUE(SceneFolderGone());
+}
+
+// The table both bindings build from: every control inside its parent and the dialog, one box for
+// each check, each box raising the handler the form names for it, and every handler reachable.
+TEST(ConfigLayout, ControlsFitTheirParentsAndRaiseEveryHandler) {
+  const TRect client{0, 0, kConfigDesignWidth, kConfigDesignHeight};
+  std::map<TConfigCheck, int> boxes;
+  std::map<TConfigHandler, int> raised;
+  for (const TConfigControl& c : kConfigControls) {
+    SCOPED_TRACE(c.Name);
+    const TRect r = ClientPlace(c);
+    const TRect parent = c.Parent == TConfigRole::Window ? client : ClientPlace(ConfigControl(c.Parent));
+    EXPECT_TRUE(r.Left >= parent.Left && r.Top >= parent.Top && r.Right <= parent.Right && r.Bottom <= parent.Bottom);
+    EXPECT_GT(r.Height(), 0);
+    if (c.Role == TConfigRole::CheckBox) ++boxes[c.Check];
+    ++raised[c.Handler];
+  }
+  EXPECT_EQ(boxes.size(), 6u);
+  for (const auto& [box, count] : boxes) EXPECT_EQ(count, 1);
+  EXPECT_EQ(CheckHandler(TConfigCheck::Proportional), TConfigHandler::cbStretchClick);
+  EXPECT_EQ(CheckHandler(TConfigCheck::Music), TConfigHandler::cbSoundClick);
+  EXPECT_EQ(CheckHandler(TConfigCheck::AutoPreview), TConfigHandler::CheckBox1Click);
+  EXPECT_EQ(raised.size(), size_t(TConfigHandler::btnCancelClick) + 1) << "a handler no control raises";
+  // The preview, placed through two panels, where the form draws it.
+  EXPECT_EQ(ClientPlace(ConfigControl(TConfigRole::Preview)), (TRect{25, 26, 25 + 243, 26 + 180}));
+}
+
+// Raising a handler id runs the form's handler of that name: here the ones with visible effects.
+TEST_F(ConfigDialog, HandlerIdsRunTheFormsHandlers) {
+  Open("Speed=30\r\n");
+  ASSERT_EQ(Controls.Position, 2);
+  RaiseHandler(*Form, TConfigHandler::SpeedButton6Click);
+  EXPECT_EQ(Controls.Position, TfmCOnfig::kNormalSpeedPosition);
+  const int focusMoves = Controls.FocusMoves;
+  RaiseHandler(*Form, TConfigHandler::cbStretchClick);
+  EXPECT_EQ(Controls.FocusMoves, focusMoves + 1);
+  RaiseHandler(*Form, TConfigHandler::NoHandler);
+  EXPECT_EQ(Controls.Closes, 0);
+  RaiseHandler(*Form, TConfigHandler::MyButton21Click);
+  EXPECT_EQ(Controls.Closes, 1);
+  EXPECT_NE(test::ReadFile(Ini()).find("Speed=100"), std::string::npos);
 }
 
 }  // namespace

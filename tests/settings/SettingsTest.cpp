@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "settings/uSettings.hpp"
 #include "support/TempDir.hpp"
@@ -90,6 +93,21 @@ TEST(SettingsFile, FailedWriteNamesTheFile) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
   }
 }
+
+#ifndef _WIN32
+// Other users' savers read the file of a shared scene: saving must not make it private.
+TEST(SettingsFile, SavingKeepsTheFileReadableByOthers) {
+  test::TempDir dir;
+  const std::string ini = dir.File("Forest.ini");
+  test::WriteFile(ini, "[Config]\r\nSpeed=50\r\n");
+  ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
+  WriteUserSettings(ini, TUserSettings());
+  struct stat st{};
+  ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(ReadUserSettings(ini).Speed, 100);
+}
+#endif
 
 }  // namespace
 }  // namespace lumi

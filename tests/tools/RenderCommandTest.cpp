@@ -60,13 +60,13 @@ std::vector<uint8_t> SceneProject() {
 }
 
 TBitmap32 ReadPng(const std::string& path) {
-  TDecodedImage image;
   const auto bytes = ReadFileBytes(path);
   EXPECT_TRUE(bytes.has_value()) << path;
-  if (bytes) {
-    EXPECT_TRUE(DecodePng(bytes->data(), bytes->size(), image)) << path;
-  }
-  return image.Pixels;
+  if (!bytes) return {};
+  TPictureResult image = DecodePicture(*bytes);
+  EXPECT_EQ(image.Format, TImageFormat::Png) << path;
+  EXPECT_TRUE(image) << path << ": " << image.Error();
+  return image ? std::move(image.Image().Pixels) : TBitmap32();
 }
 
 TEST(EngineRenderCommandTest, ContainerFramesAreFittedDeterministicAndLeaveNothingBehind) {

@@ -16,29 +16,20 @@
 #include <utility>
 
 #include "bindings/fltk/FltkWidgets.hpp"
+#include "settings/ConfigLayout.hpp"
 #include "settings/FConfig.hpp"
 
 namespace lumi {
 
 namespace {
 
-constexpr int kClientWidth = 456, kClientHeight = 323;
 constexpr Fl_Fontsize kFontSize = 11;  // stands in for Tahoma 8 pt
+constexpr int kLinePitch = 13;
 constexpr char kCaption[] = "Configuration";
 
 int TextWidth(const char* text) {
   fl_font(FL_HELVETICA, kFontSize);
   return int(fl_width(text) + 0.5);
-}
-
-// A check box of the options panel, placed by its left and top in the panel; as wide as its
-// caption needs.
-TCheckBox* MakeCheckBox(const Fl_Group& panel, int left, int top, const char* caption) {
-  constexpr int kHeight = 17, kRightPad = 4;
-  auto* box = new TCheckBox(panel.x() + left, panel.y() + top, TCheckBox::kCaptionLeft + TextWidth(caption) + kRightPad,
-                            kHeight, caption);
-  box->color(panel.color());
-  return box;
 }
 
 // Focus marks appear once the keyboard is used, as in the system's own dialogs; until then a
@@ -73,7 +64,7 @@ TFltkConfigControls::TFltkConfigControls(const std::atomic<bool>* stop) : Stop(s
   FL_NORMAL_SIZE = kFontSize;
   const Fl_Color face = fl_rgb_color(0xF0, 0xF0, 0xF0);
 
-  Window = std::make_unique<Fl_Double_Window>(kClientWidth, kClientHeight, kCaption);
+  Window = std::make_unique<Fl_Double_Window>(kConfigDesignWidth, kConfigDesignHeight, kCaption);
   Window->color(face);
   Window->xclass("lumiscape");
   Window->callback(
@@ -83,85 +74,16 @@ TFltkConfigControls::TFltkConfigControls(const std::atomic<bool>* stop) : Stop(s
       },
       this);
 
-  Panel1 = new Fl_Group(9, 11, 280, 306);
-  Panel1->box(FL_NO_BOX);
-  {
-    const int px = Panel1->x(), py = Panel1->y();
-    // A faint card under the texts, a band behind the preview's frame (Panel4 at 8, 7;
-    // 259 x 195) and a soft shadow under the frame: each a step darker towards the picture.
-    new TBackdrop(px, py, Panel1->w(), Panel1->h(), 0xF0F0F0,
-                  {{0, 0, 278, 306, 10, 0xE8E8E8},
-                   {2, 1, 274, 207, 8, 0xE0E0E0},
-                   {9, 9, 259, 195, 3, 0xD0D0D0, 3}});
-    auto* panel4 = new Fl_Group(px + 8, py + 7, 259, 195);
-    panel4->box(kPictureFrameBox);
-    panel4->color(FL_WHITE);
-    auto* panel2 = new Fl_Group(panel4->x() + 8, panel4->y() + 8, 243, 180);
-    panel2->box(FL_FLAT_BOX);
-    panel2->color(FL_WHITE);
-    Preview = new TPreviewBox(panel2->x(), panel2->y(), panel2->w(), panel2->h());
-    panel2->end();
-    panel4->end();
-
-    Title = new TTextBox(px + 11, py + 212, 257, 13, 13, false);
-    Title->labelfont(FL_HELVETICA_BOLD);
-    Description = new TTextBox(px + 12, py + 233, 251, 54, 13, true);
-  }
-  Panel1->end();
-
-  auto* panel3 = new Fl_Group(289, 19, 160, 230);
-  panel3->box(kPanelFrameBox);
-  panel3->color(FL_WHITE);
-  {
-    const int px = panel3->x(), py = panel3->y();
-    (new TTextBox(px + 65, py + 6, TextWidth("Speed") + 1, 13, 13, false))->Text("Speed");
-
-    Speed = new TTickSlider(px + 5, py + 25, 148, 20, 20, 5);
-    Speed->callback(&Raise, Event(&TfmCOnfig::tbSpeedChange));
-
-    auto* reset = new Fl_Button(px + 39, py + 51, 82, 19, "Reset");
-    reset->clear_visible_focus();
-    reset->callback(&Raise, Event(&TfmCOnfig::SpeedButton6Click));
-
-    struct TCheckPlace {
-      TConfigCheck Box;
-      int Top;
-      const char* Caption;
-      void (TfmCOnfig::*Handler)();
-    };
-    const TCheckPlace checks[] = {
-        {TConfigCheck::Stretch, 80, "Stretch", &TfmCOnfig::cbStretchClick},
-        {TConfigCheck::Proportional, 98, "Proportional", &TfmCOnfig::cbStretchClick},
-        {TConfigCheck::Sound, 117, "Sound", &TfmCOnfig::cbSoundClick},
-        {TConfigCheck::Music, 135, "Music", &TfmCOnfig::cbSoundClick},
-        {TConfigCheck::ShowClock, 153, "Show Clock", &TfmCOnfig::cbSoundClick},
-        {TConfigCheck::AutoPreview, 206, "Auto Preview", &TfmCOnfig::CheckBox1Click},
-    };
-    for (const TCheckPlace& c : checks) {
-      TCheckBox* box = MakeCheckBox(*panel3, 7, c.Top, c.Caption);
-      box->callback(&Raise, Event(c.Handler));
-      Boxes[size_t(c.Box)] = box;
-    }
-  }
-  panel3->end();
-
-  // Over the lower part of the options panel, between Show Clock and Auto Preview.
-  ClockPos = new Fl_Choice(312, 191, 129, 21);
-  for (const char* item : {"Top Left", "Top Right", "Bottom Left", "Bottom Right"}) ClockPos->add(item);
-  ClockPos->value(-1);
-
-  auto* ok = new TDefaultButton(292, 282, 75, 25, "OK");
-  ok->callback(&Raise, Event(&TfmCOnfig::MyButton21Click));
-  auto* cancel = new Fl_Button(372, 282, 75, 25, "Cancel");
-  cancel->shortcut(FL_Escape);
-  cancel->callback(&Raise, Event(&TfmCOnfig::btnCancelClick));
-
+  // Every control is placed into its parent by hand, in the table's order.
+  Fl_Group::current(nullptr);
+  for (const TConfigControl& c : kConfigControls) Build(c);
   Window->end();
+
   Window->resizable(nullptr);
-  Window->size_range(kClientWidth, kClientHeight, kClientWidth, kClientHeight);
+  Window->size_range(kConfigDesignWidth, kConfigDesignHeight, kConfigDesignWidth, kConfigDesignHeight);
   int sx, sy, sw, sh;
   Fl::screen_work_area(sx, sy, sw, sh);
-  Window->position(sx + (sw - kClientWidth) / 2, sy + (sh - kClientHeight) / 2);
+  Window->position(sx + (sw - kConfigDesignWidth) / 2, sy + (sh - kConfigDesignHeight) / 2);
 }
 
 TFltkConfigControls::~TFltkConfigControls() {
@@ -169,13 +91,88 @@ TFltkConfigControls::~TFltkConfigControls() {
   Fl::remove_timeout(&WatchStopDuringMessage, this);
 }
 
-TFltkConfigControls::TEvent* TFltkConfigControls::Event(void (TfmCOnfig::*handler)()) {
-  return &Events.emplace_back(TEvent{this, handler});
+void TFltkConfigControls::Build(const TConfigControl& c) {
+  const TRect r = ClientPlace(c);
+  const int x = r.Left, y = r.Top, w = r.Width(), h = r.Height();
+  const Fl_Color white = FL_WHITE;
+  Fl_Widget* widget = nullptr;
+  switch (c.Role) {
+    case TConfigRole::Window: return;
+    case TConfigRole::Panel: {
+      auto* panel = new Fl_Group(x, y, w, h);
+      panel->box(FL_NO_BOX);
+      // A faint card under the texts, a band behind the preview's frame and a soft shadow under
+      // the frame: each a step darker towards the picture.
+      const TRect frame = ConfigControl(TConfigRole::PictureFrame).Place;
+      panel->add(new TBackdrop(x, y, w, h, 0xF0F0F0,
+                               {{0, 0, w - 2, h, 10, 0xE8E8E8},
+                                {2, 1, w - 6, frame.Bottom + 5, 8, 0xE0E0E0},
+                                {frame.Left + 1, frame.Top + 2, frame.Width(), frame.Height(), 3, 0xD0D0D0, 3}}));
+      Panel1 = panel;
+      widget = panel;
+      break;
+    }
+    case TConfigRole::PictureFrame:
+    case TConfigRole::PicturePanel:
+    case TConfigRole::OptionsPanel: {
+      auto* panel = new Fl_Group(x, y, w, h);
+      panel->box(c.Role == TConfigRole::PictureFrame   ? kPictureFrameBox
+                 : c.Role == TConfigRole::OptionsPanel ? kPanelFrameBox
+                                                        : FL_FLAT_BOX);
+      panel->color(white);
+      widget = panel;
+      break;
+    }
+    case TConfigRole::Preview: widget = Preview = new TPreviewBox(x, y, w, h); break;
+    case TConfigRole::Title:
+      widget = Title = new TTextBox(x, y, w, h, kLinePitch, false);
+      Title->labelfont(FL_HELVETICA_BOLD);
+      break;
+    case TConfigRole::Description: widget = Description = new TTextBox(x, y, w, h, kLinePitch, true); break;
+    case TConfigRole::Label: {
+      auto* label = new TTextBox(x, y, w > 0 ? w : TextWidth(c.Caption) + 1, h, kLinePitch, false);
+      label->Text(c.Caption);
+      widget = label;
+      break;
+    }
+    case TConfigRole::SpeedBar: widget = Speed = new TTickSlider(x, y, w, h, kSpeedLastPosition, kSpeedTickEvery); break;
+    case TConfigRole::ResetButton:
+      widget = new Fl_Button(x, y, w, h, c.Caption);
+      widget->clear_visible_focus();
+      break;
+    case TConfigRole::CheckBox: {
+      constexpr int kRightPad = 4;
+      auto* box = new TCheckBox(x, y, w > 0 ? w : TCheckBox::kCaptionLeft + TextWidth(c.Caption) + kRightPad, h,
+                                c.Caption);
+      Boxes[size_t(c.Check)] = box;
+      widget = box;
+      break;
+    }
+    case TConfigRole::ClockPosList:
+      ClockPos = new Fl_Choice(x, y, w, h);
+      for (const char* item : kClockCornerNames) ClockPos->add(item);
+      ClockPos->value(-1);
+      widget = ClockPos;
+      break;
+    case TConfigRole::OkButton: widget = new TDefaultButton(x, y, w, h, c.Caption); break;
+    case TConfigRole::CancelButton: {
+      auto* cancel = new Fl_Button(x, y, w, h, c.Caption);
+      cancel->shortcut(FL_Escape);
+      widget = cancel;
+      break;
+    }
+  }
+  Fl_Group* parent = c.Parent == TConfigRole::Window ? Window.get() : Groups[size_t(c.Parent)];
+  parent->add(widget);
+  // A check box takes its panel's colour, also when greyed out.
+  if (c.Role == TConfigRole::CheckBox) widget->color(parent->color());
+  if (auto* group = widget->as_group()) Groups[size_t(c.Role)] = group;
+  if (c.Handler != TConfigHandler::NoHandler) widget->callback(&Raise, &Events.emplace_back(TEvent{this, c.Handler}));
 }
 
 void TFltkConfigControls::Raise(Fl_Widget*, void* event) {
   const TEvent& e = *static_cast<TEvent*>(event);
-  if (e.Owner->Form && e.Owner->Open) (e.Owner->Form->*e.Handler)();
+  if (e.Owner->Form && e.Owner->Open) RaiseHandler(*e.Owner->Form, e.Handler);
 }
 
 void TFltkConfigControls::Show() {
@@ -195,9 +192,9 @@ void TFltkConfigControls::SetEnabled(TConfigCheck box, bool on) {
 }
 
 int32_t TFltkConfigControls::SpeedPosition() const { return Speed->Position(); }
-void TFltkConfigControls::SetSpeedPosition(int32_t position) { Speed->value(std::clamp(position, 0, 20)); }
+void TFltkConfigControls::SetSpeedPosition(int32_t position) { Speed->value(std::clamp(position, 0, kSpeedLastPosition)); }
 int32_t TFltkConfigControls::ClockPosIndex() const { return ClockPos->value(); }
-void TFltkConfigControls::SetClockPosIndex(int32_t index) { ClockPos->value(index >= 0 && index < 4 ? index : -1); }
+void TFltkConfigControls::SetClockPosIndex(int32_t index) { ClockPos->value(index >= 0 && index < int32_t(kClockCornerNames.size()) ? index : -1); }
 void TFltkConfigControls::SetTitle(const std::string& text) { Title->Text(text); }
 void TFltkConfigControls::SetDescription(const std::string& text) { Description->Text(text); }
 void TFltkConfigControls::ShowPreview(const TBitmap32& picture) { Preview->Show(picture); }

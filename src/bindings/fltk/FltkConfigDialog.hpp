@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "settings/ConfigLayout.hpp"
 #include "settings/IConfigControls.hpp"
 
 class Fl_Choice;
@@ -57,13 +58,14 @@ class TFltkConfigControls final : public IConfigControls {
   // What a widget's callback raises: one of the form's handlers.
   struct TEvent {
     TFltkConfigControls* Owner;
-    void (TfmCOnfig::*Handler)();
+    TConfigHandler Handler;
   };
+  // Makes one control of the table and puts it into its parent.
+  void Build(const TConfigControl& control);
   static void Raise(Fl_Widget* widget, void* event);
   static void TimerTick(void* self);
   static void WatchStopDuringMessage(void* self);
   TCheckBox* Box(TConfigCheck box) const { return Boxes[size_t(box)]; }
-  TEvent* Event(void (TfmCOnfig::*handler)());
 
   std::unique_ptr<Fl_Double_Window> Window;
   Fl_Group* Panel1 = nullptr;
@@ -73,6 +75,7 @@ class TFltkConfigControls final : public IConfigControls {
   TTickSlider* Speed = nullptr;
   Fl_Choice* ClockPos = nullptr;
   std::array<TCheckBox*, 6> Boxes{};
+  std::array<Fl_Group*, size_t(TConfigRole::CancelButton) + 1> Groups{};  // the panels, by role
   std::deque<TEvent> Events;  // the widgets keep pointers to them
 
   const std::atomic<bool>* Stop;

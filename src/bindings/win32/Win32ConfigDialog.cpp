@@ -6,39 +6,56 @@
 
 #include "bindings/win32/Win32Gdi.hpp"
 #include "platform/os/win32/Wide.hpp"
+#include "settings/ConfigLayout.hpp"
 #include "settings/FConfig.hpp"
 
 namespace lumi {
 
 namespace {
 
-constexpr int kClientWidth = 456, kClientHeight = 323;
 constexpr wchar_t kCaption[] = L"Configuration";
 constexpr wchar_t kDialogClass[] = L"LumiscapeConfigDialog";
 constexpr wchar_t kPreviewClass[] = L"LumiscapeConfigPreview";
 constexpr UINT_PTR kAnimTimer = 1;
 
-enum TControlId : int {
-  kIdSpeed = 100,
-  kIdReset,
-  kIdClockPos,
-  kIdCheckFirst = 200,  // + TConfigCheck
-};
+// A control's id: its index in the table from here on; OK and Cancel keep the ids the dialog
+// manager sends for Enter and Escape.
+constexpr int kIdFirst = 100;
 
-struct TCheckPlace {
-  TConfigCheck Box;
-  int Top;
-  const wchar_t* Caption;
-  void (TfmCOnfig::*Handler)();
-};
-const TCheckPlace kChecks[] = {
-    {TConfigCheck::Stretch, 80, L"Stretch", &TfmCOnfig::cbStretchClick},
-    {TConfigCheck::Proportional, 98, L"Proportional", &TfmCOnfig::cbStretchClick},
-    {TConfigCheck::Sound, 117, L"Sound", &TfmCOnfig::cbSoundClick},
-    {TConfigCheck::Music, 135, L"Music", &TfmCOnfig::cbSoundClick},
-    {TConfigCheck::ShowClock, 153, L"Show Clock", &TfmCOnfig::cbSoundClick},
-    {TConfigCheck::AutoPreview, 206, L"Auto Preview", &TfmCOnfig::CheckBox1Click},
-};
+int ControlId(const TConfigControl& c, size_t index) {
+  return c.Role == TConfigRole::OkButton ? IDOK : c.Role == TConfigRole::CancelButton ? IDCANCEL : kIdFirst + int(index);
+}
+
+TConfigHandler HandlerOfId(int id) {
+  for (size_t i = 0; i < kConfigControls.size(); ++i)
+    if (ControlId(kConfigControls[i], i) == id) return kConfigControls[i].Handler;
+  return TConfigHandler::NoHandler;
+}
+
+// Native controls need a little more room than the design gives some of them: a line of the
+// system's font, a group box's caption band above its frame, a track bar's thumb and ticks, a
+// drop-down list's open height.
+RECT NativePlace(const TConfigControl& c) {
+  const TRect r = ClientPlace(c);
+  RECT n{r.Left, r.Top, r.Right, r.Bottom};
+  switch (c.Role) {
+    case TConfigRole::Title: n.bottom = n.top + 16; break;
+    case TConfigRole::Description: n.bottom = n.top + 72; break;
+    case TConfigRole::OptionsPanel: n.top -= 7; break;
+    case TConfigRole::Label: {
+      // Centred over the whole panel.
+      const TRect panel = ClientPlace(ConfigControl(c.Parent));
+      n = RECT{panel.Left, r.Top, panel.Right, r.Top + 16};
+      break;
+    }
+    case TConfigRole::SpeedBar: n.right += 2, n.bottom = n.top + 26; break;
+    case TConfigRole::ResetButton: n.top += 2, n.bottom += 4; break;
+    case TConfigRole::CheckBox: n.right = n.left + 140; break;
+    case TConfigRole::ClockPosList: n.bottom = n.top + 120; break;
+    default: break;
+  }
+  return n;
+}
 
 void RegisterClasses() {
   static bool registered = false;
@@ -78,7 +95,7 @@ TWin32ConfigControls::TWin32ConfigControls(HWND owner, const std::atomic<bool>* 
 
   // Without WS_CLIPCHILDREN: the frames and the group box are drawn over the dialog's face.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  RECT r{0, 0, kClientWidth, kClientHeight};
+  RECT r{0, 0, kConfigDesignWidth, kConfigDesignHeight};
   AdjustWindowRectEx(&r, style, FALSE, WS_EX_DLGMODALFRAME);
   const int w = r.right - r.left, h = r.bottom - r.top;
   RECT work;
@@ -87,40 +104,56 @@ TWin32ConfigControls::TWin32ConfigControls(HWND owner, const std::atomic<bool>* 
                            work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2, w,
                            h, IsWindow(owner) ? owner : nullptr, nullptr, instance, this);
 
-  auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD st, int x, int y, int cw, int ch, int id,
-                   DWORD ex = 0) {
-    HWND c = CreateWindowExW(ex, cls, text, WS_CHILD | WS_VISIBLE | st, x, y, cw, ch, Window,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
-    SendMessageW(c, WM_SETFONT, WPARAM(Font), FALSE);
-    return c;
-  };
-  // The picture on the left inside a sunken frame, the scene's title and description under it.
-  child(L"STATIC", L"", SS_ETCHEDFRAME, 17, 18, 259, 195, 0);
-  Preview = child(kPreviewClass, L"", 0, 25, 26, TfmCOnfig::kPreviewWidth, TfmCOnfig::kPreviewHeight, 0);
-  Title = child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 20, 223, 257, 16, 0);
-  SendMessageW(Title, WM_SETFONT, WPARAM(BoldFont), FALSE);
-  Description = child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 21, 244, 251, 72, 0);
+  for (size_t i = 0; i < kConfigControls.size(); ++i) Build(kConfigControls[i], ControlId(kConfigControls[i], i));
+}
 
-  // The options on the right.
-  child(L"BUTTON", L"", BS_GROUPBOX, 289, 12, 160, 237, 0);
-  child(L"STATIC", L"Speed", SS_CENTER, 289, 25, 160, 16, 0);
-  Speed = child(TRACKBAR_CLASSW, L"", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 294, 44, 150, 26, kIdSpeed);
-  SendMessageW(Speed, TBM_SETRANGE, FALSE, MAKELPARAM(0, 20));
-  SendMessageW(Speed, TBM_SETTICFREQ, 5, 0);
-  SendMessageW(Speed, TBM_SETPAGESIZE, 0, 5);
-  child(L"BUTTON", L"Reset", BS_PUSHBUTTON, 328, 72, 82, 21, kIdReset);
-  for (const TCheckPlace& c : kChecks)
-    Boxes[size_t(c.Box)] = child(L"BUTTON", c.Caption, BS_AUTOCHECKBOX | WS_TABSTOP, 296, 19 + c.Top, 140, 17,
-                                 kIdCheckFirst + int(c.Box));
-  ClockPos = child(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, 312, 191, 129, 120, kIdClockPos);
-  for (const wchar_t* item : {L"Top Left", L"Top Right", L"Bottom Left", L"Bottom Right"})
-    SendMessageW(ClockPos, CB_ADDSTRING, 0, LPARAM(item));
-  SendMessageW(ClockPos, CB_SETCURSEL, WPARAM(-1), 0);
-  // Auto Preview sits below the clock corner list.
-  SetWindowPos(Box(TConfigCheck::AutoPreview), nullptr, 296, 225, 140, 17, SWP_NOZORDER);
-
-  child(L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 292, 282, 75, 25, IDOK);
-  child(L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 372, 282, 75, 25, IDCANCEL);
+void TWin32ConfigControls::Build(const TConfigControl& c, int id) {
+  const wchar_t* cls = L"STATIC";
+  DWORD style = 0;
+  switch (c.Role) {
+    // The panels that only hold others are no windows here: their children sit on the dialog.
+    case TConfigRole::Window:
+    case TConfigRole::Panel:
+    case TConfigRole::PicturePanel: return;
+    // Without WS_CLIPCHILDREN on the dialog, the frames are drawn over its face.
+    case TConfigRole::PictureFrame: style = SS_ETCHEDFRAME; break;
+    case TConfigRole::Preview: cls = kPreviewClass; break;
+    case TConfigRole::Title: style = SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS; break;
+    case TConfigRole::Description: style = SS_LEFT | SS_NOPREFIX; break;
+    case TConfigRole::OptionsPanel: cls = L"BUTTON", style = BS_GROUPBOX; break;
+    case TConfigRole::Label: style = SS_CENTER; break;
+    case TConfigRole::SpeedBar: cls = TRACKBAR_CLASSW, style = TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP; break;
+    case TConfigRole::ResetButton: cls = L"BUTTON", style = BS_PUSHBUTTON; break;
+    case TConfigRole::CheckBox: cls = L"BUTTON", style = BS_AUTOCHECKBOX | WS_TABSTOP; break;
+    case TConfigRole::ClockPosList: cls = WC_COMBOBOXW, style = CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL; break;
+    case TConfigRole::OkButton: cls = L"BUTTON", style = BS_DEFPUSHBUTTON | WS_TABSTOP; break;
+    case TConfigRole::CancelButton: cls = L"BUTTON", style = BS_PUSHBUTTON | WS_TABSTOP; break;
+  }
+  const RECT r = NativePlace(c);
+  // A control without a handler needs no id of its own.
+  const int controlId = c.Handler == TConfigHandler::NoHandler ? 0 : id;
+  HWND w = CreateWindowExW(0, cls, win32::Widen(c.Caption).c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                           r.right - r.left, r.bottom - r.top, Window,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
+  SendMessageW(w, WM_SETFONT, WPARAM(c.Role == TConfigRole::Title ? BoldFont : Font), FALSE);
+  switch (c.Role) {
+    case TConfigRole::Preview: Preview = w; break;
+    case TConfigRole::Title: Title = w; break;
+    case TConfigRole::Description: Description = w; break;
+    case TConfigRole::SpeedBar:
+      Speed = w;
+      SendMessageW(Speed, TBM_SETRANGE, FALSE, MAKELPARAM(0, kSpeedLastPosition));
+      SendMessageW(Speed, TBM_SETTICFREQ, kSpeedTickEvery, 0);
+      SendMessageW(Speed, TBM_SETPAGESIZE, 0, kSpeedTickEvery);
+      break;
+    case TConfigRole::CheckBox: Boxes[size_t(c.Check)] = w; break;
+    case TConfigRole::ClockPosList:
+      ClockPos = w;
+      for (const char* item : kClockCornerNames) SendMessageW(ClockPos, CB_ADDSTRING, 0, LPARAM(win32::Widen(item).c_str()));
+      SendMessageW(ClockPos, CB_SETCURSEL, WPARAM(-1), 0);
+      break;
+    default: break;
+  }
 }
 
 TWin32ConfigControls::~TWin32ConfigControls() {
@@ -159,25 +192,21 @@ LRESULT CALLBACK TWin32ConfigControls::PreviewProc(HWND hwnd, UINT msg, WPARAM w
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void TWin32ConfigControls::Raise(void (TfmCOnfig::*handler)()) {
-  if (Form && Open) (Form->*handler)();
+void TWin32ConfigControls::Raise(TConfigHandler handler) {
+  if (Form && Open) RaiseHandler(*Form, handler);
 }
 
 LRESULT TWin32ConfigControls::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND: {
+      // Escape reaches Cancel through the dialog manager with a code of its own.
       const int id = LOWORD(wp), code = HIWORD(wp);
-      if (id == IDOK && code == BN_CLICKED) Raise(&TfmCOnfig::MyButton21Click);
-      else if (id == IDCANCEL) Raise(&TfmCOnfig::btnCancelClick);
-      else if (id == kIdReset && code == BN_CLICKED) Raise(&TfmCOnfig::SpeedButton6Click);
-      else if (id >= kIdCheckFirst && id < kIdCheckFirst + 6 && code == BN_CLICKED) {
-        for (const TCheckPlace& c : kChecks)
-          if (kIdCheckFirst + int(c.Box) == id) Raise(c.Handler);
-      }
+      if (id != 0 && (code == BN_CLICKED || id == IDCANCEL)) Raise(HandlerOfId(id));
       return 0;
     }
     case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lp) == Speed && LOWORD(wp) != TB_ENDTRACK) Raise(&TfmCOnfig::tbSpeedChange);
+      if (reinterpret_cast<HWND>(lp) == Speed && LOWORD(wp) != TB_ENDTRACK)
+        Raise(ConfigControl(TConfigRole::SpeedBar).Handler);
       return 0;
     case WM_CTLCOLORSTATIC:
       // The preview's frame and the texts stand on the dialog's face.
@@ -222,14 +251,14 @@ bool TWin32ConfigControls::Enabled(TConfigCheck box) const { return IsWindowEnab
 void TWin32ConfigControls::SetEnabled(TConfigCheck box, bool on) { EnableWindow(Box(box), on ? TRUE : FALSE); }
 int32_t TWin32ConfigControls::SpeedPosition() const { return int32_t(SendMessageW(Speed, TBM_GETPOS, 0, 0)); }
 void TWin32ConfigControls::SetSpeedPosition(int32_t position) {
-  SendMessageW(Speed, TBM_SETPOS, TRUE, std::clamp(position, 0, 20));
+  SendMessageW(Speed, TBM_SETPOS, TRUE, std::clamp(position, 0, kSpeedLastPosition));
 }
 int32_t TWin32ConfigControls::ClockPosIndex() const {
   const LRESULT i = SendMessageW(ClockPos, CB_GETCURSEL, 0, 0);
   return i == CB_ERR ? -1 : int32_t(i);
 }
 void TWin32ConfigControls::SetClockPosIndex(int32_t index) {
-  SendMessageW(ClockPos, CB_SETCURSEL, index >= 0 && index < 4 ? WPARAM(index) : WPARAM(-1), 0);
+  SendMessageW(ClockPos, CB_SETCURSEL, index >= 0 && index < int32_t(kClockCornerNames.size()) ? WPARAM(index) : WPARAM(-1), 0);
 }
 void TWin32ConfigControls::SetTitle(const std::string& text) { SetWindowTextW(Title, win32::Widen(text).c_str()); }
 void TWin32ConfigControls::SetDescription(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/TBitmap32.hpp"
+#include "settings/ConfigLayout.hpp"
 #include "settings/IConfigControls.hpp"
 
 namespace lumi {
@@ -48,7 +49,9 @@ class TWin32ConfigControls final : public IConfigControls {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK PreviewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
-  void Raise(void (TfmCOnfig::*handler)());
+  // Makes one control of the table (the panels that only hold others make none).
+  void Build(const TConfigControl& control, int id);
+  void Raise(TConfigHandler handler);
   HWND Box(TConfigCheck box) const { return Boxes[size_t(box)]; }
 
   HWND Window = nullptr;

@@ -2,6 +2,7 @@
 // no library, so every system shares this reader.
 #include "platform/PictureDecoding.hpp"
 #include "platform/codecs/DecodeFailure.hpp"
+#include "platform/codecs/StillDecoders.hpp"
 
 namespace lumi {
 
@@ -14,7 +15,7 @@ uint32_t Le32(const uint8_t* p) {
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 }  // namespace
 
-bool DecodeBmp(const uint8_t* d, size_t n, TBitmap32& out, std::string* error) {
+bool codecs::DecodeBmp(const uint8_t* d, size_t n, TBitmap32& out, std::string* error) {
   if (n < 54 || d[0] != 'B' || d[1] != 'M') return Fail(error, "BMP: bad header");
   const uint32_t dataOff = Le32(d + 10);
   const uint32_t hdrSize = Le32(d + 14);

@@ -1,6 +1,7 @@
 // JPEG through libjpeg-turbo.
 #include "platform/PictureDecoding.hpp"
 #include "platform/codecs/DecodeFailure.hpp"
+#include "platform/codecs/StillDecoders.hpp"
 #include "platform/codecs/JpegErrors.hpp"
 
 #include <cstdio>
@@ -45,7 +46,7 @@ void CmykRowToBgra(uint8_t* row, int32_t width, bool inverted) {
 }
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::string* error) {
+bool codecs::DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::string* error) {
   if (!data || size == 0) return Fail(error, "empty JPEG picture");
   jpeg_decompress_struct cinfo{};
   codecs::TJpegErrors err{};

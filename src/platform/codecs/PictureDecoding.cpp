@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/codecs/StillDecoders.hpp"
+
 namespace lumi {
 
 TImageFormat SniffImageFormat(const uint8_t* d, size_t n) {
@@ -11,6 +13,27 @@ TImageFormat SniffImageFormat(const uint8_t* d, size_t n) {
   if (n >= 2 && d[0] == 'B' && d[1] == 'M') return TImageFormat::Bmp;
   if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) return TImageFormat::Gif;
   return TImageFormat::Unknown;
+}
+
+TPictureResult DecodePicture(std::span<const uint8_t> bytes) {
+  const uint8_t* d = bytes.data();
+  const size_t n = bytes.size();
+  TPictureResult result{SniffImageFormat(d, n), std::string()};
+  std::string error;
+  TDecodedImage image;
+  bool ok = false;
+  switch (result.Format) {
+    case TImageFormat::Jpeg: ok = codecs::DecodeJpeg(d, n, image.Pixels, &error); break;
+    case TImageFormat::Png: ok = codecs::DecodePng(d, n, image, &error); break;
+    case TImageFormat::Bmp: ok = codecs::DecodeBmp(d, n, image.Pixels, &error); break;
+    case TImageFormat::Gif: error = "GIF: an animation, not a still picture"; break;
+    case TImageFormat::Unknown: error = "not a JPEG, PNG or BMP picture"; break;
+  }
+  if (ok)
+    result.Value = std::move(image);
+  else
+    result.Value = std::move(error);
+  return result;
 }
 
 void SeparateAlphaPlane(TDecodedImage& image, bool hasAlpha) {

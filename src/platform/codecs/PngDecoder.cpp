@@ -7,6 +7,7 @@
 
 #include "platform/PictureDecoding.hpp"
 #include "platform/codecs/DecodeFailure.hpp"
+#include "platform/codecs/StillDecoders.hpp"
 
 namespace lumi {
 
@@ -38,7 +39,7 @@ std::vector<uint8_t> PictureChunks(const uint8_t* data, size_t size) {
 }
 }  // namespace
 
-bool DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std::string* error) {
+bool codecs::DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std::string* error) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   const std::vector<uint8_t> chunks = data ? PictureChunks(data, size) : std::vector<uint8_t>();

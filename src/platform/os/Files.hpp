@@ -24,7 +24,12 @@ bool SetFileRunnable(const std::string& path, bool runnable);
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
 // Writes all bytes to a new or truncated file (no symlink followed); false on any failure.
 bool WriteFileBytes(const std::string& path, const void* data, size_t size);
-// Writes the file under a temporary name beside it and renames it into place.
+// Writes the file under a temporary name beside it and renames it into place, so that a reader
+// sees the old or the new content, never a mix. A symbolic link at `path` is written through: the
+// file it points at is replaced and the link stays. An existing file keeps its mode and, where
+// the process may keep it, its owner (else it is rewritten in place, so that it stays its
+// owner's); a new one gets mode 0644 less the umask. When the folder takes no new names but the
+// file is writable, the file is rewritten in place (not atomic). False on any failure.
 bool WriteFileAtomically(const std::string& path, const std::string& content);
 
 // A regular file read front to back, with seeks. Anything else (a FIFO, a device, a folder) does

@@ -6,6 +6,7 @@
 #include "platform/PictureDecoding.hpp"
 #include "platform/ResourceLimits.hpp"
 #include "platform/codecs/DecodeFailure.hpp"
+#include "platform/codecs/StillDecoders.hpp"
 #include "platform/os/win32/WicSupport.hpp"
 
 namespace lumi {
@@ -129,14 +130,14 @@ TGifLayout WalkGif(const uint8_t* d, size_t n) {
 
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::string* error) {
+bool codecs::DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::string* error) {
   if (!data || size == 0) return Fail(error, "empty JPEG picture");
   if (!DecodeFirstFrameBgra(data, size, GUID_ContainerFormatJpeg, "JPEG", out, nullptr, error)) return false;
   for (auto& p : out.Bits) p |= 0xFF000000u;
   return true;
 }
 
-bool DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std::string* error) {
+bool codecs::DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std::string* error) {
   TDecodedImage result;
   bool hasAlpha = false;
   if (!DecodeFirstFrameBgra(data, size, GUID_ContainerFormatPng, "PNG", result.Pixels, &hasAlpha, error)) return false;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,13 +74,74 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
   return data;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& content) {
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  if (!WriteFileBytes(tmp, content.data(), content.size())) {
-    ::unlink(tmp.c_str());
-    return false;
+namespace {
+// The file a name stands for: a symbolic link at the name (or a chain of them) is followed to
+// the file it points at, which need not exist yet. A loop is given up on after the system's own
+// limit; whatever the chain then ends in fails to open later.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string to(size_t(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0 || size_t(n) >= to.size()) break;
+    to.resize(size_t(n));
+    if (to[0] != '/') {
+      const size_t slash = path.rfind('/');
+      to = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + to;
+    }
+    path = std::move(to);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  return path;
+}
+
+// Rewrites an existing file where it stands: the folder may refuse new names while the file
+// itself is writable. Not atomic, but the file keeps its inode, mode, owner and links.
+bool RewriteInPlace(const std::string& path, const std::string& content) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st{};
+  // Written first and cut after: a failure half-way leaves the old tail rather than nothing.
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, content.data(), content.size()) &&
+            ::ftruncate(fd, off_t(content.size())) == 0;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& content) {
+  const std::string target = FollowLinks(path);
+  struct stat old{};
+  const bool exists = ::lstat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return false;  // a folder, a FIFO or a device is no file to replace
+
+  // A new file is readable by others as the umask allows, like any file a program saves; the
+  // temporary is created with that mode and replaced by the existing file's below.
+  const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)  // left by a crash of a process of our id
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    const bool folderRefused = errno == EACCES || errno == EPERM;
+    return exists && folderRefused && RewriteInPlace(target, content);
+  }
+  bool ok = WriteAll(fd, content.data(), content.size());
+  bool sameOwner = true;
+  if (ok && exists) {
+    // The owner first: a change of owner clears the set-id bits that the mode then restores.
+    // Only a privileged process may give a file away; anyone may keep their own.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+      sameOwner = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  ok = ::close(fd) == 0 && ok;
+  // A file of another owner that we may write but not give away is rewritten where it stands, so
+  // that it stays theirs.
+  if (ok && !sameOwner && RewriteInPlace(target, content)) {
+    ::unlink(tmp.c_str());
+    return true;
+  }
+  if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
     ::unlink(tmp.c_str());
     return false;
   }

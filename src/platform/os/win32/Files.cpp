@@ -101,7 +101,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& content) {
     DeleteFileIfExists(tmp);
     return false;
   }
-  if (!MoveFileExW(Widen(tmp).c_str(), Widen(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // An existing file keeps its attributes and security through ReplaceFile; a new one, or one
+  // ReplaceFile cannot take (another volume, a file system without it), is renamed into place.
+  const std::wstring wideTmp = Widen(tmp), widePath = Widen(path);
+  const DWORD attributes = Attributes(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      ReplaceFileW(widePath.c_str(), wideTmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    return true;
+  if (!MoveFileExW(wideTmp.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileIfExists(tmp);
     return false;
   }
