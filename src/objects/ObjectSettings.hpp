@@ -10,9 +10,11 @@
 
 namespace lumi {
 
+// Enumerators avoid the names system headers define as macros (None, Always, ...).
+
 // "Motion": the pattern that moves the picture.
 enum class TMotion : uint8_t {
-  None = 0,
+  Stay = 0,  // at the start point
   Wander = 1,            // meandering, mostly horizontal travel with random turns
   Bounce = 2,            // both axes, turning at every edge of the area
   BounceHorizontal = 3,  // Y stays at the start
@@ -20,9 +22,9 @@ enum class TMotion : uint8_t {
   WrapHorizontal = 5,    // steady travel; continues from the opposite edge
   WrapVertical = 6,
   Circle = 7,  // clockwise round the ellipse inscribed in the area, from the bottom centre
-  Still = 8,   // as None
+  Still = 8,   // as Stay
   Jitter = 9,  // small random steps, unbounded
-};  // other values: as None
+};  // other values: as Stay
 
 // "InitialDir": the directions ResetMotion starts with.
 enum class TInitialDir : uint8_t {
@@ -61,7 +63,7 @@ enum class TDisplayDuration : uint8_t {
 enum class TMotionArea : uint8_t { WholeScene = 0, MoveAreaRect = 1 };  // other values: as MoveAreaRect
 
 // "AppearEffect" / "DisappearEffect".
-enum class TObjectEffect : uint8_t { None = 0, Fade = 1 };  // other values: as None
+enum class TObjectEffect : uint8_t { NoEffect = 0, Fade = 1 };  // other values: as NoEffect
 
 // Sides through which an object may leave the scene ("OffScreenOpt" letters T, B, L, R).
 enum TOffScreenSide : uint8_t { osTop = 1, osBottom = 2, osLeft = 4, osRight = 8 };
@@ -95,7 +97,7 @@ struct TObjectSettings {
   TDisplayDuration DisplayDurationType = TDisplayDuration::Forever;
   int32_t DisplayDurationSec = 0;
   int32_t DisplayDurationCycle = 0;  // kept and written back; no effect
-  TMotion Motion = TMotion::None;
+  TMotion Motion = TMotion::Stay;
   int32_t MotionSpeed = 0;
   TMotionArea MotionAreaType = TMotionArea::WholeScene;
   bool DirFlip = false;
@@ -105,9 +107,9 @@ struct TObjectSettings {
   bool ResetPos = false;      // back to the start point at each redisplay
   bool RestrictArea = false;  // keep the whole picture inside the motion rectangle
   TOffScreenSides OffScreenSides = 0;
-  TObjectEffect AppearEffect = TObjectEffect::None;
+  TObjectEffect AppearEffect = TObjectEffect::NoEffect;
   int32_t AppearEffectDur = 0;  // seconds
-  TObjectEffect DisappearEffect = TObjectEffect::None;
+  TObjectEffect DisappearEffect = TObjectEffect::NoEffect;
   int32_t DisappearEffectDur = 0;  // seconds
 };
 

@@ -37,7 +37,7 @@ TEST(AnimObjectText, SectionWithOnlyPictureKeysTakesTheDefaults) {
   EXPECT_EQ(obj.Settings.DisplayDurationType, TDisplayDuration::Forever);
   EXPECT_EQ(obj.Settings.DisplayDurationSec, 60);
   EXPECT_EQ(obj.Settings.DisplayDurationCycle, 10);
-  EXPECT_EQ(obj.Settings.Motion, TMotion::None);
+  EXPECT_EQ(obj.Settings.Motion, TMotion::Stay);
   EXPECT_EQ(obj.Settings.MotionSpeed, 10);
   EXPECT_EQ(obj.Settings.MotionAreaType, TMotionArea::WholeScene);
   EXPECT_FALSE(obj.Settings.DirFlip);
@@ -47,9 +47,9 @@ TEST(AnimObjectText, SectionWithOnlyPictureKeysTakesTheDefaults) {
   EXPECT_TRUE(obj.Settings.ResetPos);
   EXPECT_TRUE(obj.Settings.RestrictArea);
   EXPECT_EQ(obj.Settings.OffScreenSides, osTop | osBottom | osLeft | osRight);
-  EXPECT_EQ(obj.Settings.AppearEffect, TObjectEffect::None);
+  EXPECT_EQ(obj.Settings.AppearEffect, TObjectEffect::NoEffect);
   EXPECT_EQ(obj.Settings.AppearEffectDur, 2);
-  EXPECT_EQ(obj.Settings.DisappearEffect, TObjectEffect::None);
+  EXPECT_EQ(obj.Settings.DisappearEffect, TObjectEffect::NoEffect);
   EXPECT_EQ(obj.Settings.DisappearEffectDur, 2);
   EXPECT_TRUE(obj.Transparent);
   EXPECT_EQ(obj.TransparentType, 1);
