@@ -94,7 +94,8 @@ void TAnimObject::Prepare() {
   Moving.WanderRangeX = RandInt(1000);
   Moving.WanderRangeY = RandInt(1000);
 
-  const TRect base = s.MotionAreaType == TMotionArea::WholeScene ? TRect{0, 0, SceneWidth, SceneHeight} : s.MoveAreaRect;
+  const TRect base =
+      s.MotionAreaType == TMotionArea::WholeScene ? TRect{0, 0, SceneWidth, SceneHeight} : s.MoveAreaRect;
   const int64_t hw = PicWidth / 2, hh = PicHeight / 2;
   const int64_t rightInset = RoundSat(double(hw) * double(s.WidthSize) / 100.0);
   const int64_t bottomInset = RoundSat(double(hh) * double(s.HeightSize) / 100.0);

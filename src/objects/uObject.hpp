@@ -36,6 +36,8 @@ std::string ObjectSectionName(int32_t index);
 constexpr uint32_t kFinishedShowStart = 0xFFFFFFFFu;
 
 class TAnimObject;
+// Test-only access to an object's runtime state; defined with the object tests.
+class TAnimObjectProbe;
 
 // The worker of one object: Tick, then 5 ms of sleep on the program clock, for as long as it
 // runs. Pausing takes effect between ticks only; Pause returns once no Tick is in progress.
@@ -51,9 +53,9 @@ class TObjectThread {
   void Resume();     // starts the thread on first use
   void Pause();      // returns when the worker is between ticks and will start no new one
   void Terminate();  // asks the loop to end and waits for it
-  bool Started() const { return Worker.joinable(); }
 
  private:
+  friend class TAnimObjectProbe;
   void Execute();
 
   std::thread Worker;
@@ -63,9 +65,6 @@ class TObjectThread {
   bool Terminated = false;
   bool InTick = false;
 };
-
-// Test-only access to an object's runtime state; defined with the object tests.
-class TAnimObjectProbe;
 
 class TAnimObject {
  public:

@@ -57,7 +57,8 @@ void ReadKey(const TIniStore& ini, const std::string& section, const TObjectKey<
           owner.*field = ini.ReadBool(section, key.Key, byDefault(owner.*field) != 0);
         } else if constexpr (std::is_same_v<F, TSidesMember<TOwner>>) {
           TOffScreenSides& v = owner.*field.Member;
-          v = OffScreenSidesFromText(ini.ReadString(section, key.Key, OffScreenSidesToText(TOffScreenSides(byDefault(v)))));
+          const std::string byDefaultText = OffScreenSidesToText(TOffScreenSides(byDefault(v)));
+          v = OffScreenSidesFromText(ini.ReadString(section, key.Key, byDefaultText));
         } else if constexpr (std::is_same_v<F, TFileMember<TOwner>>) {
           std::string& v = owner.*field.Member;
           v = ini.ReadString(section, key.Key, v);

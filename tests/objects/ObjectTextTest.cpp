@@ -156,9 +156,11 @@ TEST(AnimObjectText, KeyTablesGiveTheWriteOrderAndTheKinds) {
     }));
     EXPECT_EQ(keys, KeysOf(obj->SaveToText())) << type;
     const std::pair<const char*, TKeyKind> expected[] = {
-        {"Left", TKeyKind::Integer},  {"MoveAreaRectbottom", TKeyKind::Integer}, {"DirFlip", TKeyKind::Flag},
-        {"Motion", TKeyKind::Byte},   {"OffScreenOpt", TKeyKind::Sides},         {"ObjType", TKeyKind::Text},
-        {"Filename", TKeyKind::File}, {"TransparentType", TKeyKind::Byte},       {"TransparentColor", TKeyKind::Integer}};
+        {"Left", TKeyKind::Integer},        {"MoveAreaRectbottom", TKeyKind::Integer},
+        {"DirFlip", TKeyKind::Flag},        {"Motion", TKeyKind::Byte},
+        {"OffScreenOpt", TKeyKind::Sides},  {"ObjType", TKeyKind::Text},
+        {"Filename", TKeyKind::File},       {"TransparentType", TKeyKind::Byte},
+        {"TransparentColor", TKeyKind::Integer}};
     for (auto [key, kind] : expected) EXPECT_EQ(kinds[key], kind) << type << " " << key;
   }
   for (const char* type : {"gif", "Img", "JPG", ""})
@@ -166,7 +168,7 @@ TEST(AnimObjectText, KeyTablesGiveTheWriteOrderAndTheKinds) {
 }
 
 TEST(AnimObjectText, CodedValuesKeepTheNumberRead) {
-  // Numbers without a name of their own behave as the documented fall-back but are written back as read.
+  // Numbers without a name of their own act as their fall-back but are written back as read.
   const std::string lines[] = {"Motion=200", "InitialDir=9", "PosLeftType=77", "PosTopType=6", "ObjFacing=2",
                                "DisplayDurationType=3", "MotionAreaType=7", "AppearEffect=5", "DisappearEffect=44",
                                "TransparentType=3"};
