@@ -59,7 +59,7 @@ void BM_ObjectTick(benchmark::State& state) {
   for (auto _ : state) {
     clock.Advance(5);
     obj.Tick();
-    benchmark::DoNotOptimize(obj.X);
+    benchmark::DoNotOptimize(obj);
   }
   SetClock(nullptr);
 }

@@ -181,24 +181,20 @@ TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
     const std::string& s = objs[i];
     const std::string out = "Obj" + std::to_string(i);
     std::string type = r.Str(s, "ObjType");
-    const auto pictureKeys = PictureObjectKeys(type);
-    if (pictureKeys.empty())
-      throw std::runtime_error(r.Where(s, "ObjType") + ": must be GIF or IMG, not '" + type + "'");
     std::set<std::string> known;
-    auto copy = [&](const char* key) {
+    auto copy = [&](const char* key, TKeyKind kind) {
       known.insert(UpperAscii(key));
       auto v = r.Ini.Find(s, key);
       if (!v) return;
-      if (SameTextAscii(key, "Filename")) {
+      if (kind == TKeyKind::File)
         objects.WriteString(out, key, Utf8ToCp1252(ExtractFileName(r.FilePath(s, key))));
-      } else if (SameTextAscii(key, "ObjType") || SameTextAscii(key, "OffScreenOpt")) {
+      else if (kind == TKeyKind::Text || kind == TKeyKind::Sides)
         objects.WriteString(out, key, *v);
-      } else {
+      else
         objects.WriteInteger(out, key, r.Int(s, key, 0));  // checks the value
-      }
     };
-    for (const char* k : kCommonObjectKeys) copy(k);
-    for (const char* k : pictureKeys) copy(k);
+    if (!ForEachObjectKey(type, copy))
+      throw std::runtime_error(r.Where(s, "ObjType") + ": must be GIF or IMG, not '" + type + "'");
     for (const auto& sec : r.Ini.Sections)
       if (SameTextAscii(sec.Name, s))
         for (const auto& e : sec.Entries)

@@ -3,7 +3,6 @@
 #include "objects/GifPlayer.hpp"
 #include "objects/ObjectDraw.hpp"
 #include "objects/uObject.hpp"
-#include "objects/uObjectKeys.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/PictureDecoding.hpp"
@@ -22,23 +21,6 @@ TGifObject::TGifObject() : Gif(std::make_unique<TGifData>()) {}
 TGifObject::~TGifObject() {
   Thread->Terminate();
   StopPainting();
-}
-
-void TGifObject::LoadFromIni(const TIniStore& objects) {
-  const std::string s = ObjectSectionName(Index);
-  Ini.AssignSection(objects, s);
-  ReadPictureKeys(s, 0);
-  AnimSpeed = Ini.ReadInteger(s, "AnimSpeed", 10);
-  RefreshFrame = Ini.ReadBool(s, "RefreshFrame", false);
-  ReadSettings();
-}
-
-std::string TGifObject::SaveToText() {
-  TAnimObject::SaveToText();
-  const auto t = TransparencyValues();
-  const std::string values[] = {"GIF", FileName, std::to_string(AnimSpeed), t[0], t[1], t[2], RefreshFrame ? "1" : "0"};
-  WriteKeys(kGifObjectKeys, values);
-  return Ini.Text();
 }
 
 int32_t TGifObject::SpeedPercent() const {

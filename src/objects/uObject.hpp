@@ -1,19 +1,20 @@
 #pragma once
 // Scene objects: pictures that float over the background, move by a motion pattern, show on a
-// schedule with fades, and face the way they travel. TAnimObject holds placement, motion and
-// schedule; TImgObject and TGifObject load and draw the picture; TAnimObjects is the scene's
-// list; TObjectThread is the worker that ticks an object every 5 ms.
-#include <array>
+// schedule with fades, and face the way they travel. TAnimObject holds the settings read from
+// the objects text (TObjectSettings; the keys in uObjectKeys.hpp) and, privately, the state of
+// placement, motion and schedule; TImgObject and TGifObject load and draw the picture;
+// TAnimObjects is the scene's list; TObjectThread is the worker that ticks an object every 5 ms.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "objects/ObjectSettings.hpp"
 #include "platform/IniStore.hpp"
 #include "platform/TBitmap32.hpp"
 #include "platform/TRect.hpp"
@@ -29,18 +30,14 @@ struct TObjectView {
   uint8_t Alpha = 255;
 };
 
-// Sides through which an object may leave the scene ("OffScreenOpt" letters T, B, L, R).
-enum TOffScreenSide : uint8_t { osTop = 1, osBottom = 2, osLeft = 4, osRight = 8 };
-using TOffScreenSides = uint8_t;
-std::string OffScreenSidesToText(TOffScreenSides sides);
-TOffScreenSides OffScreenSidesFromText(const std::string& text);
-
-// "Obj" + index: the object's section in the object text.
+// "Obj" + index: the object's section in the objects text.
 std::string ObjectSectionName(int32_t index);
 
 constexpr uint32_t kFinishedShowStart = 0xFFFFFFFFu;
 
 class TAnimObject;
+// Test-only access to an object's runtime state; defined with the object tests.
+class TAnimObjectProbe;
 
 // The worker of one object: Tick, then 5 ms of sleep on the program clock, for as long as it
 // runs. Pausing takes effect between ticks only; Pause returns once no Tick is in progress.
@@ -56,9 +53,9 @@ class TObjectThread {
   void Resume();     // starts the thread on first use
   void Pause();      // returns when the worker is between ticks and will start no new one
   void Terminate();  // asks the loop to end and waits for it
-  bool Started() const { return Worker.joinable(); }
 
  private:
+  friend class TAnimObjectProbe;
   void Execute();
 
   std::thread Worker;
@@ -76,58 +73,19 @@ class TAnimObject {
   TAnimObject(const TAnimObject&) = delete;
   TAnimObject& operator=(const TAnimObject&) = delete;
 
-  double X = 0, Y = 0;
-  int32_t StepCount = 0;
-  double BounceX = 0;
-  int32_t DirX = 0;
-  double BounceY = 0;
-  int32_t DirY = 0;
-  int32_t WanderRangeX = 500, WanderRangeY = 1000;
-  int32_t Width = 0, Height = 0;
+  // The object's section of the objects text, as read (and as SaveToText writes it back).
+  TObjectSettings Settings;
+  int32_t Index = 0;  // position in the object list; names the section ("Obj" + Index)
+
+  // Set by the engine before StartAnimation: the scene as designed and the frame drawn into.
   int32_t SceneWidth = 0, SceneHeight = 0;
-  double ScaleX = 0, ScaleY = 0;
-  std::unique_ptr<TObjectThread> Thread;
-  bool Scaled = false;
-  int32_t Speed = 100;
-  TRect MoveAreaRect;
-  TRect Area;
   TRect FrameRect;
-  uint8_t Motion = 0;
+
+  // The picture, written by the subclasses when they load it (PicWidth = PicHeight = 0: none).
+  // Its master alpha carries the object's current opacity; the worker changes only that.
   int32_t PicWidth = 0, PicHeight = 0;
   TBitmap32 MirrorPicture;
   TBitmap32 Picture;
-  int32_t PosTop = 0, PosLeft = 0;
-  uint8_t ObjFacing = 0;
-  int32_t DisplaySec = 0;
-  uint8_t DisplayDurationType = 0;
-  int32_t DisplayDurationSec = 0, DisplayDurationCycle = 0, MotionSpeed = 0;
-  uint8_t MotionAreaType = 0;
-  int32_t Opacity = 0;
-  uint8_t InitialPos = 0, InitialDir = 0;
-  bool DirFlip = false;
-  int32_t Index = 0;
-  uint8_t PosTopType = 0, PosLeftType = 0;
-  bool Flipped = false;
-  bool Displayed = false;
-  bool Running = false;
-  double WanderX = 0, WanderY = 0;
-  int32_t WanderDirX = 0;
-  int32_t WanderDirY = 0;
-  int32_t WanderSteps = 0, WanderLimit = 0;
-  bool Redisplay = false, ResetPos = false;
-  uint32_t ShowStart = 0;
-  bool RestrictArea = false;
-  int32_t WrapDirX = 0, WrapDirY = 0;
-  int32_t HeightSize = 0, WidthSize = 0;
-  int32_t RedisplayTimes = 0, RedisplayDelay = 0;
-  TOffScreenSides OffScreenSides = 0;
-  bool OffScreen = false;
-  int32_t ShowDelay = 0;
-  uint8_t AppearEffect = 0;
-  int32_t AppearEffectDur = 0;
-  uint8_t DisappearEffect = 0;
-  int32_t DisappearEffectDur = 0;
-  TIniStore Ini;
 
   // Deterministic play: StartAnimation starts no worker and no GIF timing thread; a driver
   // calls Tick and AdvanceTiming instead (TObjectDriver). Set before StartAnimation.
@@ -135,21 +93,20 @@ class TAnimObject {
 
   virtual void Prepare();
   virtual void StopAnimation();
+  // The object's section as the objects text holds it: the common keys, then the picture keys.
   virtual std::string SaveToText();
-  // The common keys of the object's section of `text`.
-  void LoadSettings(const std::string& text);
   // Every key of the object's section of `text`: picture keys first, then the common keys.
   void LoadFromText(const std::string& text);
   // The same from a parsed objects text, which the object list parses once for all objects. The
   // object keeps a copy of its own section only.
   virtual void LoadFromIni(const TIniStore& objects);
+  // The "ObjType" the object writes ("IMG", "GIF"); empty for the base object.
+  virtual std::string_view ObjType() const { return {}; }
 
   void StartAnimation();
+  // One worker step at the clock's now: the show schedule, the fades, the motion and the
+  // facing, then the snapshot. Called by the worker, or by a driver in deterministic play.
   void Tick();
-  void ResetMotion();
-  void StepMotion();
-  void SetX(double v) { X = v; }
-  void SetY(double v) { Y = v; }
   int32_t ScreenLeft() const;
   int32_t ScreenTop() const;
 
@@ -170,11 +127,11 @@ class TAnimObject {
   // The snapshot as of now; callers hold Lock or own the object exclusively.
   TObjectView MakeView() const;
   void Publish();
-  // Reads the common keys from Ini.
+  // Reads the common keys of the object's section from Ini.
   void ReadSettings();
-  // Writes values[i] under keys[i] into the object's own section of Ini.
-  void WriteKeys(std::span<const char* const> keys, std::span<const std::string> values);
 
+  std::unique_ptr<TObjectThread> Thread;
+  TIniStore Ini;  // the object's own section while it is read or written
   mutable std::mutex Lock;
   TObjectView Published;
   std::vector<int32_t> DrawColumns;  // rendering thread: source column of each drawn column
@@ -182,18 +139,62 @@ class TAnimObject {
   std::vector<uint8_t> DrawAlphas;   // and their alphas
 
  private:
-  int32_t StartCoordinate(uint8_t type, int32_t pos, int32_t lo, int32_t hi) const;
+  friend class TAnimObjectProbe;
+
+  // Where the object is and how its generators move it; Prepare sets it up again.
+  struct TMotionState {
+    double X = 0, Y = 0;  // reference point, scene pixels
+    int32_t StartX = 0, StartY = 0;  // the start point Prepare chose
+    TRect Area;  // the rectangle the reference point moves in
+    double ScaleX = 0, ScaleY = 0;  // frame pixels per scene pixel
+    int32_t Speed = 100;  // MotionSpeed * 10
+    int32_t StepCount = 0;
+    double BounceX = 0, BounceY = 0;
+    int32_t DirX = 0, DirY = 0;  // -1 or +1
+    int32_t WrapDirX = 0, WrapDirY = 0;  // travel direction of the wrap motions
+    double WanderX = 0, WanderY = 0;
+    int32_t WanderDirX = 0;  // -1 or +1
+    int32_t WanderDirY = 0;  // -1, 0 or +1
+    int32_t WanderRangeX = 500, WanderRangeY = 1000;  // bounds of the random step factors
+    int32_t WanderSteps = 0, WanderLimit = 0;  // steps since the last turn; steps until the next
+    bool OffScreen = false;  // just left the scene through an allowed side
+  };
+  // When the object shows.
+  struct TScheduleState {
+    bool Displayed = false;  // shown and moving
+    uint32_t ShowStart = 0;  // tick count at which the current wait began; kFinishedShowStart: done
+    int32_t ShowDelay = 0;   // seconds from ShowStart until showing
+  };
+
+  // The steps of Tick, under Lock; `elapsed` is the wrap-around time since ShowStart.
+  void AwaitShowing(int64_t elapsed);
+  void ApplyFades(int64_t elapsed);
+  bool ShowingEnds(int64_t elapsed) const;
+  void EndShowing(uint32_t now);
+  void StepMotion();
+  void MoveByPattern();
+  void FaceTravel(int32_t oldLeft);
+
+  void ResetMotion();
+  int32_t StartCoordinate(TPositionType type, int32_t pos, int32_t lo, int32_t hi) const;
   void ApplyFadePercent(int64_t num, int64_t den);
+
+  TMotionState Moving;
+  TScheduleState Schedule;
+  bool Flipped = false;  // draw the picture mirrored left-right
+  bool Running = false;  // started and not stopped
 };
 
 // A picture file, its transparency settings and the per-pixel drawing rules.
 class TAnimImgObject : public TAnimObject {
  public:
+  // Picture keys of the objects text ("Filename", "Transparent", "TransparentType",
+  // "TransparentColor"; the picture key tables in uObjectKeys.hpp).
   std::string FileName;
-  TColor32 KeyColor = 0;
   bool Transparent = false;
-  uint8_t TransparentType = 0;
-  int32_t TransparentColor = 0;
+  uint8_t TransparentType = 0;   // 0: PNG alpha plane or GIF's own; 1: bottom-left pixel; 2: TransparentColor
+  int32_t TransparentColor = 0;  // Windows colour value 00BBGGRR; negative: a system colour
+  TColor32 KeyColor = 0;         // pixels of exactly this value are not drawn
 
  protected:
   // FileName if it exists, else the shared images folder's file of the same name; empty if
@@ -203,10 +204,6 @@ class TAnimImgObject : public TAnimObject {
   // Without a file the object is left with no picture and false is returned.
   bool LoadPictureForPrepare();
   virtual void LoadPicture(const std::string& path) = 0;
-  // Reads "Filename", "Transparent", "TransparentType" (default given), "TransparentColor".
-  void ReadPictureKeys(const std::string& section, uint8_t defaultTransparentType);
-  // The values of "Transparent", "TransparentType", "TransparentColor" as the text holds them.
-  std::array<std::string, 3> TransparencyValues() const;
 };
 
 class TImgObject : public TAnimImgObject {
@@ -221,6 +218,7 @@ class TImgObject : public TAnimImgObject {
   void Prepare() override;
   std::string SaveToText() override;
   void LoadFromIni(const TIniStore& objects) override;
+  std::string_view ObjType() const override;
   void Draw(TBitmap32& target, const TObjectView& v) override;
 
   void LoadPicture(const std::string& path) override;
@@ -236,14 +234,15 @@ class TGifObject : public TAnimImgObject {
 
   std::unique_ptr<TGifData> Gif;
   std::unique_ptr<TGifPlayer> Painter;
-  int32_t AnimSpeed = 0;
+  int32_t AnimSpeed = 0;      // picture key "AnimSpeed"
   bool Painting = false;
-  bool RefreshFrame = false;
+  bool RefreshFrame = false;  // picture key "RefreshFrame"
 
   void Prepare() override;
   void StopAnimation() override;
   std::string SaveToText() override;
   void LoadFromIni(const TIniStore& objects) override;
+  std::string_view ObjType() const override;
   void SyncPicture() override;
   void Draw(TBitmap32& target, const TObjectView& v) override;
   void AdvanceTiming(uint32_t now) override;

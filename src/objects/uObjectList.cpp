@@ -1,5 +1,6 @@
 // The object list and the per-object worker thread.
 #include "objects/uObject.hpp"
+#include "objects/uObjectKeys.hpp"
 
 #include <stdexcept>
 
@@ -91,9 +92,9 @@ void TAnimObjects::LoadFromText(const std::string& text) {
   for (int32_t number = 0; number < n; ++number) {
     const std::string type = ini.ReadString(ObjectSectionName(number), "ObjType", "");
     std::unique_ptr<TAnimObject> obj;
-    if (type == "GIF")
+    if (type == kGifObjectType)
       obj = std::make_unique<TGifObject>();
-    else if (type == "IMG")
+    else if (type == kImgObjectType)
       obj = std::make_unique<TImgObject>();
     else
       continue;

@@ -1,12 +1,10 @@
-// Picture files, transparency and drawing of the still-image objects; the picture keys shared
-// with the GIF objects.
+// Picture files, transparency and drawing of the still-image objects.
 #include <array>
 
 #include "objects/GifPlayer.hpp"
 #include "objects/ObjectDraw.hpp"
 #include "objects/uCommonDir.hpp"
 #include "objects/uObject.hpp"
-#include "objects/uObjectKeys.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/PictureDecoding.hpp"
@@ -49,38 +47,11 @@ std::string TAnimImgObject::ResolveFileName() {
   return {};
 }
 
-void TAnimImgObject::ReadPictureKeys(const std::string& s, uint8_t defaultTransparentType) {
-  FileName = Ini.ReadString(s, "Filename", FileName);
-  Transparent = Ini.ReadBool(s, "Transparent", true);
-  TransparentType = uint8_t(Ini.ReadInteger(s, "TransparentType", defaultTransparentType) & 0xFF);
-  TransparentColor = Ini.ReadInteger(s, "TransparentColor", TransparentColor);
-}
-
-std::array<std::string, 3> TAnimImgObject::TransparencyValues() const {
-  return {Transparent ? "1" : "0", std::to_string(TransparentType), std::to_string(TransparentColor)};
-}
-
 // ---- TImgObject ---------------------------------------------------------------------------
 
 TImgObject::TImgObject() = default;
 
 TImgObject::~TImgObject() { Thread->Terminate(); }
-
-void TImgObject::LoadFromIni(const TIniStore& objects) {
-  const std::string s = ObjectSectionName(Index);
-  Ini.AssignSection(objects, s);
-  const std::string name = Ini.ReadString(s, "Filename", FileName);
-  ReadPictureKeys(s, UpperAscii(ExtractFileExt(name)) == ".PNG" ? 0 : 1);
-  ReadSettings();
-}
-
-std::string TImgObject::SaveToText() {
-  TAnimObject::SaveToText();
-  const auto t = TransparencyValues();
-  const std::string values[] = {"IMG", FileName, t[0], t[1], t[2]};
-  WriteKeys(kImgObjectKeys, values);
-  return Ini.Text();
-}
 
 void TImgObject::LoadPicture(const std::string& path) {
   if (!FileExists(path)) return;

@@ -14,7 +14,7 @@ class AnimObjectTest : public SimClockTest {
   // A bare object read from its section; the picture stays empty (size given by the caller).
   std::unique_ptr<TAnimObject> Make(const std::vector<std::string>& keys, int picW = 0, int picH = 0) {
     auto obj = std::make_unique<TAnimObject>();
-    obj->LoadSettings(Section(0, keys));
+    obj->LoadFromText(Section(0, keys));
     obj->PicWidth = picW;
     obj->PicHeight = picH;
     obj->Picture.MasterAlpha = obj->OpacityAlpha();
@@ -46,10 +46,10 @@ TEST_F(AnimObjectTest, DisappearFadeFallsInWholePercentStepsFrom13To15Seconds) {
   };
   for (const auto& c : cases) {
     TickAt(*obj, t0, c.Ms);
-    EXPECT_EQ(obj->Displayed, c.Displayed) << c.Ms;
+    EXPECT_EQ(Probe(*obj).Displayed(), c.Displayed) << c.Ms;
     EXPECT_EQ(obj->Picture.MasterAlpha, c.Alpha) << c.Ms;
   }
-  EXPECT_EQ(obj->ShowStart, kFinishedShowStart);
+  EXPECT_EQ(Probe(*obj).ShowStart(), kFinishedShowStart);
 }
 
 TEST_F(AnimObjectTest, AppearFadeRisesFromZeroToOpacity) {
@@ -58,7 +58,7 @@ TEST_F(AnimObjectTest, AppearFadeRisesFromZeroToOpacity) {
     StartManual(*obj, 800, 600);
     const uint32_t t0 = SimClock.TickCount();
     TickAt(*obj, t0, 0);
-    EXPECT_TRUE(obj->Displayed);
+    EXPECT_TRUE(Probe(*obj).Displayed());
     EXPECT_EQ(obj->Picture.MasterAlpha, 0);
     TickAt(*obj, t0, 1000);
     EXPECT_EQ(obj->Picture.MasterAlpha, opacity == 10 ? 128 : 89);  // p 50 (35): 127.5 -> 128, 89.25 -> 89
@@ -79,7 +79,7 @@ TEST_F(AnimObjectTest, FadeOfNoLengthIsInstant) {
   TickAt(*obj, t0, 2995);
   EXPECT_EQ(obj->Picture.MasterAlpha, 178);
   TickAt(*obj, t0, 3000);
-  EXPECT_FALSE(obj->Displayed);
+  EXPECT_FALSE(Probe(*obj).Displayed());
 }
 
 TEST_F(AnimObjectTest, OpacityGivesMasterAlphaRoundedHalfToEven) {
@@ -95,9 +95,9 @@ TEST_F(AnimObjectTest, WaitsForDisplaySecThenShows) {
   StartManual(*obj, 800, 600);
   const uint32_t t0 = SimClock.TickCount();
   TickAt(*obj, t0, 2995);
-  EXPECT_FALSE(obj->Displayed);
+  EXPECT_FALSE(Probe(*obj).Displayed());
   TickAt(*obj, t0, 3000);
-  EXPECT_TRUE(obj->Displayed);
+  EXPECT_TRUE(Probe(*obj).Displayed());
 }
 
 TEST_F(AnimObjectTest, FinishedObjectStaysHiddenUntilRestarted) {
@@ -105,15 +105,15 @@ TEST_F(AnimObjectTest, FinishedObjectStaysHiddenUntilRestarted) {
   StartManual(*obj, 800, 600);
   const uint32_t t0 = SimClock.TickCount();
   TickAt(*obj, t0, 1000);
-  EXPECT_FALSE(obj->Displayed);
-  EXPECT_EQ(obj->ShowStart, kFinishedShowStart);
+  EXPECT_FALSE(Probe(*obj).Displayed());
+  EXPECT_EQ(Probe(*obj).ShowStart(), kFinishedShowStart);
   for (uint32_t ms : {5000u, 60000u, 3600000u}) {
     TickAt(*obj, t0, ms);
-    EXPECT_FALSE(obj->Displayed) << ms;
+    EXPECT_FALSE(Probe(*obj).Displayed()) << ms;
   }
   obj->StartAnimation();
-  EXPECT_TRUE(obj->Displayed);
-  EXPECT_NE(obj->ShowStart, kFinishedShowStart);
+  EXPECT_TRUE(Probe(*obj).Displayed());
+  EXPECT_NE(Probe(*obj).ShowStart(), kFinishedShowStart);
 }
 
 TEST_F(AnimObjectTest, RedisplayReturnsAfterDelayToTheStartPoint) {
@@ -122,16 +122,16 @@ TEST_F(AnimObjectTest, RedisplayReturnsAfterDelayToTheStartPoint) {
   StartManual(*obj, 800, 600);
   const uint32_t t0 = SimClock.TickCount();
   for (uint32_t ms = 5; ms < 1000; ms += 5) TickAt(*obj, t0, ms);
-  EXPECT_TRUE(obj->Displayed);
-  EXPECT_NE(obj->X, 300.0);
+  EXPECT_TRUE(Probe(*obj).Displayed());
+  EXPECT_NE(Probe(*obj).X(), 300.0);
   TickAt(*obj, t0, 1000);
-  EXPECT_FALSE(obj->Displayed);
-  EXPECT_EQ(obj->X, 300.0);  // ResetPos
-  EXPECT_EQ(obj->Y, 200.0);
+  EXPECT_FALSE(Probe(*obj).Displayed());
+  EXPECT_EQ(Probe(*obj).X(), 300.0);  // ResetPos
+  EXPECT_EQ(Probe(*obj).Y(), 200.0);
   TickAt(*obj, t0, 2995);
-  EXPECT_FALSE(obj->Displayed);
+  EXPECT_FALSE(Probe(*obj).Displayed());
   TickAt(*obj, t0, 3000);
-  EXPECT_TRUE(obj->Displayed);
+  EXPECT_TRUE(Probe(*obj).Displayed());
 }
 
 TEST_F(AnimObjectTest, OutsideStartPositionUsesLeftMinusROnTheNearSide) {
@@ -152,8 +152,8 @@ TEST_F(AnimObjectTest, OutsideStartPositionUsesLeftMinusROnTheNearSide) {
     const int32_t rx = RandomRange(100, 500), ry = RandomRange(50, 250);
     SeedRandom(seed);
     obj->Prepare();
-    EXPECT_EQ(obj->PosLeft, rx < 300 ? 100 - rx : 1000 - rx) << seed;
-    EXPECT_EQ(obj->PosTop, ry < 150 ? 50 - ry : 500 - ry) << seed;
+    EXPECT_EQ(Probe(*obj).StartX(), rx < 300 ? 100 - rx : 1000 - rx) << seed;
+    EXPECT_EQ(Probe(*obj).StartY(), ry < 150 ? 50 - ry : 500 - ry) << seed;
     (rx < 300 ? nearSide : farSide)++;
   }
   EXPECT_GT(nearSide, 0);
@@ -172,40 +172,40 @@ TEST_F(AnimObjectTest, StartPositionTypes) {
                      "PosTopType=" + std::to_string(c.Type)},
                     40, 20);
     StartManual(*obj, 800, 600);
-    EXPECT_EQ(obj->Area, (TRect{20, 10, 780, 590}));
-    EXPECT_EQ(obj->X, c.X) << c.Type;
-    EXPECT_EQ(obj->Y, c.Y) << c.Type;
+    EXPECT_EQ(Probe(*obj).Area(), (TRect{20, 10, 780, 590}));
+    EXPECT_EQ(Probe(*obj).X(), c.X) << c.Type;
+    EXPECT_EQ(Probe(*obj).Y(), c.Y) << c.Type;
   }
   auto empty = Make({"PosLeftType=4", "MotionAreaType=1", "MoveAreaRectleft=50", "MoveAreaRectright=50"});
   StartManual(*empty, 800, 600);
-  EXPECT_EQ(empty->PosLeft, 50);
+  EXPECT_EQ(Probe(*empty).StartX(), 50);
 }
 
 TEST_F(AnimObjectTest, UnrestrictedAreaReachesOutByHalfThePicture) {
   auto obj = Make({"RestrictArea=0", "WidthSize=200", "HeightSize=50"}, 40, 20);
   StartManual(*obj, 800, 600);
   // Left/top by the natural half size, right/bottom scaled by the size percentages.
-  EXPECT_EQ(obj->Area, (TRect{-20, -10, 840, 605}));
+  EXPECT_EQ(Probe(*obj).Area(), (TRect{-20, -10, 840, 605}));
 }
 
 TEST_F(AnimObjectTest, HorizontalWrapMovesRightForEver) {
   auto obj = Make({"Motion=5", "InitialDir=2", "MotionSpeed=100", "PosLeftType=1", "PosTop=50"});
   StartManual(*obj, 200, 100);
   const uint32_t t0 = SimClock.TickCount();
-  double last = obj->X;
+  double last = Probe(*obj).X();
   int wraps = 0;
   for (uint32_t i = 1; i <= 2000; ++i) {
     TickAt(*obj, t0, i * 5);
-    if (obj->X < last) {
+    if (Probe(*obj).X() < last) {
       // Only at the right edge, to continue from the left one.
       EXPECT_GT(last, 180.0) << i;
-      EXPECT_LT(obj->X, 20.0) << i;
+      EXPECT_LT(Probe(*obj).X(), 20.0) << i;
       ++wraps;
     }
-    EXPECT_GE(obj->X, -10.0);
-    EXPECT_LE(obj->X, 210.0);
-    EXPECT_EQ(obj->Y, 50.0);
-    last = obj->X;
+    EXPECT_GE(Probe(*obj).X(), -10.0);
+    EXPECT_LE(Probe(*obj).X(), 210.0);
+    EXPECT_EQ(Probe(*obj).Y(), 50.0);
+    last = Probe(*obj).X();
   }
   EXPECT_GE(wraps, 5);
 }
@@ -219,13 +219,13 @@ TEST_F(AnimObjectTest, BounceAlongOneAxisKeepsTheOther) {
     for (uint32_t i = 1; i <= 500; ++i) {
       TickAt(*obj, t0, i * 5);
       if (motion == 3) {
-        EXPECT_EQ(obj->Y, 60.0);
-        moved |= obj->X != 100.0;
-        EXPECT_GT(obj->X, -10.0);
-        EXPECT_LT(obj->X, 210.0);
+        EXPECT_EQ(Probe(*obj).Y(), 60.0);
+        moved |= Probe(*obj).X() != 100.0;
+        EXPECT_GT(Probe(*obj).X(), -10.0);
+        EXPECT_LT(Probe(*obj).X(), 210.0);
       } else {
-        EXPECT_EQ(obj->X, 100.0);
-        moved |= obj->Y != 60.0;
+        EXPECT_EQ(Probe(*obj).X(), 100.0);
+        moved |= Probe(*obj).Y() != 60.0;
       }
     }
     EXPECT_TRUE(moved) << motion;
@@ -238,14 +238,14 @@ TEST_F(AnimObjectTest, CircleStartsAtBottomCentreAndTurnsClockwise) {
   StartManual(*obj, 400, 200);
   const uint32_t t0 = SimClock.TickCount();
   TickAt(*obj, t0, 5);
-  EXPECT_LT(obj->X, 200.0);
-  EXPECT_NEAR(obj->X, 200.0, 1.0);
-  EXPECT_LT(obj->Y, 200.0);
-  EXPECT_NEAR(obj->Y, 200.0, 0.01);
+  EXPECT_LT(Probe(*obj).X(), 200.0);
+  EXPECT_NEAR(Probe(*obj).X(), 200.0, 1.0);
+  EXPECT_LT(Probe(*obj).Y(), 200.0);
+  EXPECT_NEAR(Probe(*obj).Y(), 200.0, 0.01);
   // 0.1 degree per step: a quarter turn after 900 steps puts it at the left end.
   for (uint32_t i = 2; i <= 900; ++i) TickAt(*obj, t0, i * 5);
-  EXPECT_NEAR(obj->X, 0.0, 1e-6);
-  EXPECT_NEAR(obj->Y, 100.0, 1e-6);
+  EXPECT_NEAR(Probe(*obj).X(), 0.0, 1e-6);
+  EXPECT_NEAR(Probe(*obj).Y(), 100.0, 1e-6);
 }
 
 TEST_F(AnimObjectTest, FacingFollowsHorizontalTravel) {
@@ -255,17 +255,17 @@ TEST_F(AnimObjectTest, FacingFollowsHorizontalTravel) {
   int left = 0, right = 0;
   for (uint32_t i = 1; i <= 600; ++i) {
     const int32_t before = obj->ScreenLeft();
-    const bool wasFlipped = obj->Flipped;
+    const bool wasFlipped = Probe(*obj).Flipped();
     TickAt(*obj, t0, i * 5);
     const int32_t after = obj->ScreenLeft();
     if (after < before) {
-      EXPECT_TRUE(obj->Flipped) << i;
+      EXPECT_TRUE(Probe(*obj).Flipped()) << i;
       ++left;
     } else if (after > before) {
-      EXPECT_FALSE(obj->Flipped) << i;
+      EXPECT_FALSE(Probe(*obj).Flipped()) << i;
       ++right;
     } else {
-      EXPECT_EQ(obj->Flipped, wasFlipped) << i;
+      EXPECT_EQ(Probe(*obj).Flipped(), wasFlipped) << i;
     }
   }
   EXPECT_GT(left, 0);
@@ -277,7 +277,7 @@ TEST_F(AnimObjectTest, DurationType2ShowsUntilRestartWhenAreaStaysInside) {
   StartManual(*obj, 200, 100);
   const uint32_t t0 = SimClock.TickCount();
   for (uint32_t i = 1; i <= 4000; ++i) TickAt(*obj, t0, i * 5);
-  EXPECT_TRUE(obj->Displayed);
+  EXPECT_TRUE(Probe(*obj).Displayed());
 }
 
 TEST_F(AnimObjectTest, LeavesThroughAllowedSideOnly) {
@@ -289,7 +289,7 @@ TEST_F(AnimObjectTest, LeavesThroughAllowedSideOnly) {
     StartManual(*obj, 200, 100);
     const uint32_t t0 = SimClock.TickCount();
     for (uint32_t i = 1; i <= 100; ++i) TickAt(*obj, t0, i * 5);
-    EXPECT_EQ(obj->Displayed, std::string(sides).empty()) << sides;
+    EXPECT_EQ(Probe(*obj).Displayed(), std::string(sides).empty()) << sides;
   }
 }
 
@@ -309,6 +309,34 @@ TEST_F(AnimObjectTest, ViewIsTheScaledRectangle) {
   EXPECT_FALSE(none->View().Displayed);  // no picture
 }
 
+TEST_F(AnimObjectTest, TickReadsTheClockOnce) {
+  // One instant per step, even on a clock that moves between two reads: the fades, the end of
+  // the showing and the start of the next wait all use it.
+  class TCountingClock : public IClock {
+   public:
+    uint32_t TickCount() override {
+      ++Reads;
+      return ++Now;
+    }
+    void Sleep(uint32_t ms) override { Now += ms; }
+    TTimeOfDay LocalTime() override { return {}; }
+    uint32_t Now = 5000;
+    int Reads = 0;
+  } clock;
+  SetClock(&clock);
+  auto obj = Make({"Motion=2", "DisplayDurationType=1", "DisplayDurationSec=1", "AppearEffect=1",
+                   "DisappearEffect=1", "DisappearEffectDur=1"}, 10, 10);
+  StartManual(*obj, 200, 100);
+  for (int i = 0; i < 300; ++i) {
+    clock.Reads = 0;
+    clock.Now += 4;
+    obj->Tick();
+    ASSERT_EQ(clock.Reads, 1) << i;
+  }
+  EXPECT_GT(Probe(*obj).ShowStart(), 5000u);  // the showing ended on the way
+  SetClock(&SimClock);
+}
+
 TEST_F(AnimObjectTest, ExtremeSettingsStayWellDefined) {
   // Any 32-bit value may come from a scene file; sums wrap and products saturate, never overflow.
   for (int motion = 0; motion <= 9; ++motion) {
@@ -324,7 +352,7 @@ TEST_F(AnimObjectTest, ExtremeSettingsStayWellDefined) {
       StartManual(*obj, 2147483647, 1, 2147483647, 2147483647);
       const uint32_t t0 = SimClock.TickCount();
       for (uint32_t i = 1; i <= 20; ++i) TickAt(*obj, t0, i * 5);
-      EXPECT_EQ(obj->Speed, n == "2147483647" ? -10 : 0);  // MotionSpeed * 10 in 32 bits
+      EXPECT_EQ(Probe(*obj).Speed(), n == "2147483647" ? -10 : 0);  // MotionSpeed * 10 in 32 bits
       EXPECT_NE(obj->SaveToText().find("MotionSpeed=" + n), std::string::npos);
     }
   }

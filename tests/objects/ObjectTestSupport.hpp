@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/AnimObjectProbe.hpp"
 #include "objects/uObject.hpp"
 #include "platform/Clock.hpp"
 #include "platform/codecs/PictureEncoding.hpp"

@@ -1,7 +1,11 @@
 // The object text: keys, defaults, value rules, write order; and building the object list.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+
 #include "objects/ObjectTestSupport.hpp"
+#include "objects/uObjectKeys.hpp"
 
 namespace lumi::test {
 namespace {
@@ -19,34 +23,34 @@ TEST(AnimObjectText, SectionWithOnlyPictureKeysTakesTheDefaults) {
   TImgObject obj;
   obj.LoadFromText(Section(0, {"ObjType=IMG", "Filename=C:\\pics\\bird.jpg"}));
   EXPECT_EQ(obj.FileName, "C:\\pics\\bird.jpg");
-  EXPECT_TRUE(obj.Scaled);
-  EXPECT_EQ(obj.WidthSize, 100);
-  EXPECT_EQ(obj.HeightSize, 100);
-  EXPECT_EQ(obj.Speed, 10);
-  EXPECT_EQ(obj.PosLeftType, 0);
-  EXPECT_EQ(obj.PosTopType, 0);
-  EXPECT_EQ(obj.PosLeft, 100);
-  EXPECT_EQ(obj.PosTop, 100);
-  EXPECT_EQ(obj.ObjFacing, 1);
-  EXPECT_EQ(obj.Opacity, 10);
-  EXPECT_EQ(obj.DisplaySec, 0);
-  EXPECT_EQ(obj.DisplayDurationType, 0);
-  EXPECT_EQ(obj.DisplayDurationSec, 60);
-  EXPECT_EQ(obj.DisplayDurationCycle, 10);
-  EXPECT_EQ(obj.Motion, 0);
-  EXPECT_EQ(obj.MotionSpeed, 10);
-  EXPECT_EQ(obj.MotionAreaType, 0);
-  EXPECT_FALSE(obj.DirFlip);
-  EXPECT_TRUE(obj.Redisplay);
-  EXPECT_EQ(obj.RedisplayDelay, 30);
-  EXPECT_EQ(obj.RedisplayTimes, 0);
-  EXPECT_TRUE(obj.ResetPos);
-  EXPECT_TRUE(obj.RestrictArea);
-  EXPECT_EQ(obj.OffScreenSides, osTop | osBottom | osLeft | osRight);
-  EXPECT_EQ(obj.AppearEffect, 0);
-  EXPECT_EQ(obj.AppearEffectDur, 2);
-  EXPECT_EQ(obj.DisappearEffect, 0);
-  EXPECT_EQ(obj.DisappearEffectDur, 2);
+  EXPECT_TRUE(obj.Settings.Scaled);
+  EXPECT_EQ(obj.Settings.WidthSize, 100);
+  EXPECT_EQ(obj.Settings.HeightSize, 100);
+  EXPECT_EQ(obj.Settings.Speed, 10);
+  EXPECT_EQ(obj.Settings.PosLeftType, TPositionType::AsRead);
+  EXPECT_EQ(obj.Settings.PosTopType, TPositionType::AsRead);
+  EXPECT_EQ(obj.Settings.PosLeft, 100);
+  EXPECT_EQ(obj.Settings.PosTop, 100);
+  EXPECT_EQ(obj.Settings.ObjFacing, TObjectFacing::Right);
+  EXPECT_EQ(obj.Settings.Opacity, 10);
+  EXPECT_EQ(obj.Settings.DisplaySec, 0);
+  EXPECT_EQ(obj.Settings.DisplayDurationType, TDisplayDuration::Forever);
+  EXPECT_EQ(obj.Settings.DisplayDurationSec, 60);
+  EXPECT_EQ(obj.Settings.DisplayDurationCycle, 10);
+  EXPECT_EQ(obj.Settings.Motion, TMotion::Stay);
+  EXPECT_EQ(obj.Settings.MotionSpeed, 10);
+  EXPECT_EQ(obj.Settings.MotionAreaType, TMotionArea::WholeScene);
+  EXPECT_FALSE(obj.Settings.DirFlip);
+  EXPECT_TRUE(obj.Settings.Redisplay);
+  EXPECT_EQ(obj.Settings.RedisplayDelay, 30);
+  EXPECT_EQ(obj.Settings.RedisplayTimes, 0);
+  EXPECT_TRUE(obj.Settings.ResetPos);
+  EXPECT_TRUE(obj.Settings.RestrictArea);
+  EXPECT_EQ(obj.Settings.OffScreenSides, osTop | osBottom | osLeft | osRight);
+  EXPECT_EQ(obj.Settings.AppearEffect, TObjectEffect::NoEffect);
+  EXPECT_EQ(obj.Settings.AppearEffectDur, 2);
+  EXPECT_EQ(obj.Settings.DisappearEffect, TObjectEffect::NoEffect);
+  EXPECT_EQ(obj.Settings.DisappearEffectDur, 2);
   EXPECT_TRUE(obj.Transparent);
   EXPECT_EQ(obj.TransparentType, 1);
   EXPECT_EQ(obj.TransparentColor, 0);
@@ -78,8 +82,8 @@ TEST(AnimObjectText, OffScreenOptCountsCapitalLettersOnly) {
                         {"OffScreenOpt=RRLB", osBottom | osLeft | osRight}};
   for (const auto& c : cases) {
     TAnimObject obj;
-    obj.LoadSettings(Section(0, c.Line ? std::vector<std::string>{c.Line} : std::vector<std::string>{}));
-    EXPECT_EQ(obj.OffScreenSides, c.Sides) << (c.Line ? c.Line : "(missing)");
+    obj.LoadFromText(Section(0, c.Line ? std::vector<std::string>{c.Line} : std::vector<std::string>{}));
+    EXPECT_EQ(obj.Settings.OffScreenSides, c.Sides) << (c.Line ? c.Line : "(missing)");
   }
   EXPECT_EQ(OffScreenSidesToText(osRight | osTop | osLeft), "TLR");
   EXPECT_EQ(OffScreenSidesToText(0), "");
@@ -90,16 +94,16 @@ TEST(AnimObjectText, ValueRules) {
   obj.LoadFromText(Section(0, {"ObjType=IMG", "Scaled=0", "Motion=258", "InitialDir=-1", "ObjFacing=256",
                                "TransparentType=514", "Opacity=x7", "DirFlip=5", "Redisplay=0", "motionspeed=3",
                                "MotionSpeed=4", "PosLeft= -20 "}));
-  EXPECT_TRUE(obj.Scaled);               // forced
-  EXPECT_EQ(obj.Motion, 2);              // low 8 bits
-  EXPECT_EQ(obj.InitialDir, 255);
-  EXPECT_EQ(obj.ObjFacing, 0);
+  EXPECT_TRUE(obj.Settings.Scaled);               // forced
+  EXPECT_EQ(obj.Settings.Motion, TMotion::Bounce);  // low 8 bits
+  EXPECT_EQ(FileNumber(obj.Settings.InitialDir), 255);
+  EXPECT_EQ(obj.Settings.ObjFacing, TObjectFacing::Left);
   EXPECT_EQ(obj.TransparentType, 2);
-  EXPECT_EQ(obj.Opacity, 10);            // malformed -> default
-  EXPECT_TRUE(obj.DirFlip);              // any non-zero
-  EXPECT_FALSE(obj.Redisplay);
-  EXPECT_EQ(obj.MotionSpeed, 4);         // last occurrence, any case
-  EXPECT_EQ(obj.PosLeft, -20);
+  EXPECT_EQ(obj.Settings.Opacity, 10);            // malformed -> default
+  EXPECT_TRUE(obj.Settings.DirFlip);              // any non-zero
+  EXPECT_FALSE(obj.Settings.Redisplay);
+  EXPECT_EQ(obj.Settings.MotionSpeed, 4);         // last occurrence, any case
+  EXPECT_EQ(obj.Settings.PosLeft, -20);
 }
 
 TEST(AnimObjectText, ReadsOnlyItsOwnSection) {
@@ -107,7 +111,7 @@ TEST(AnimObjectText, ReadsOnlyItsOwnSection) {
   TImgObject obj;
   obj.Index = 1;
   obj.LoadFromText(text);
-  EXPECT_EQ(obj.Motion, 5);
+  EXPECT_EQ(obj.Settings.Motion, TMotion::WrapHorizontal);
 }
 
 TEST(AnimObjectText, SaveToTextWritesKeysInOrder) {
@@ -138,6 +142,68 @@ TEST(AnimObjectText, SaveToTextWritesKeysInOrder) {
   EXPECT_EQ(KeysOf(gif.SaveToText()), want);
 }
 
+TEST(AnimObjectText, KeyTablesGiveTheWriteOrderAndTheKinds) {
+  // The keys the authoring copy walks are the keys the objects write, in the same order.
+  TImgObject img;
+  TGifObject gif;
+  const std::pair<const char*, TAnimObject*> types[] = {{"IMG", &img}, {"GIF", &gif}};
+  for (auto [type, obj] : types) {
+    std::vector<std::string> keys;
+    std::map<std::string, TKeyKind> kinds;
+    EXPECT_TRUE(ForEachObjectKey(type, [&](const char* key, TKeyKind kind) {
+      keys.push_back(key);
+      kinds[key] = kind;
+    }));
+    EXPECT_EQ(keys, KeysOf(obj->SaveToText())) << type;
+    const std::pair<const char*, TKeyKind> expected[] = {
+        {"Left", TKeyKind::Integer},        {"MoveAreaRectbottom", TKeyKind::Integer},
+        {"DirFlip", TKeyKind::Flag},        {"Motion", TKeyKind::Byte},
+        {"OffScreenOpt", TKeyKind::Sides},  {"ObjType", TKeyKind::Text},
+        {"Filename", TKeyKind::File},       {"TransparentType", TKeyKind::Byte},
+        {"TransparentColor", TKeyKind::Integer}};
+    for (auto [key, kind] : expected) EXPECT_EQ(kinds[key], kind) << type << " " << key;
+  }
+  for (const char* type : {"gif", "Img", "JPG", ""})
+    EXPECT_FALSE(ForEachObjectKey(type, [&](const char* key, TKeyKind) { ADD_FAILURE() << type << ": " << key; }));
+}
+
+TEST(AnimObjectText, CodedValuesKeepTheNumberRead) {
+  // Numbers without a name of their own act as their fall-back but are written back as read.
+  const std::string lines[] = {"Motion=200", "InitialDir=9", "PosLeftType=77", "PosTopType=6", "ObjFacing=2",
+                               "DisplayDurationType=3", "MotionAreaType=7", "AppearEffect=5", "DisappearEffect=44",
+                               "TransparentType=3"};
+  std::vector<std::string> section = {"ObjType=IMG"};
+  section.insert(section.end(), std::begin(lines), std::end(lines));
+  TImgObject obj;
+  obj.LoadFromText(Section(0, section));
+  EXPECT_EQ(FileNumber(obj.Settings.Motion), 200);
+  EXPECT_EQ(FileNumber(obj.Settings.MotionAreaType), 7);
+  const std::string saved = obj.SaveToText();
+  for (const std::string& line : lines) EXPECT_NE(saved.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+}
+
+using AnimObjectTextPlay = SimClockTest;
+
+TEST_F(AnimObjectTextPlay, PlayingLeavesTheSettingsAsRead) {
+  // Prepare picks the start point and the motion speed without touching what the text said, so
+  // the text written after playing keeps the author's values; "Left" and "Top" follow the object.
+  TAnimObject obj;
+  obj.LoadFromText(Section(0, {"PosLeftType=1", "PosLeft=7", "PosTop=40", "Speed=3",
+                               "MotionSpeed=20", "Motion=3"}));
+  obj.PicWidth = obj.PicHeight = 10;
+  StartManual(obj, 200, 100, 400, 200);
+  SimClock.Advance(5);
+  obj.Tick();
+  EXPECT_EQ(Probe(obj).StartX(), 5);  // the area's left edge: half the picture in from the scene's
+  EXPECT_EQ(Probe(obj).Speed(), 200);
+  EXPECT_EQ(obj.Settings.PosLeft, 7);
+  EXPECT_EQ(obj.Settings.Speed, 3);
+  const std::string saved = obj.SaveToText();
+  EXPECT_NE(saved.find("\r\nPosLeft=7\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\r\nSpeed=3\r\n"), std::string::npos);
+  EXPECT_EQ(saved.rfind("[Obj0]\r\nLeft=" + std::to_string(obj.ScreenLeft()) + "\r\nTop=70\r\n", 0), 0u);
+}
+
 TEST(AnimObjectText, RoundTripKeepsEverySetting) {
   const std::string original = Section(
       0, {"ObjType=GIF", "Filename=D:\\x\\bird.gif", "AnimSpeed=14", "Transparent=0", "TransparentType=2",
@@ -159,12 +225,12 @@ TEST(AnimObjectText, RoundTripKeepsEverySetting) {
   EXPECT_FALSE(b.Transparent);
   EXPECT_EQ(b.TransparentColor, -5);
   EXPECT_TRUE(b.RefreshFrame);
-  EXPECT_EQ(b.MoveAreaRect, (TRect{1, 2, 300, 400}));
-  EXPECT_EQ(b.OffScreenSides, osTop | osLeft);
+  EXPECT_EQ(b.Settings.MoveAreaRect, (TRect{1, 2, 300, 400}));
+  EXPECT_EQ(b.Settings.OffScreenSides, osTop | osLeft);
   EXPECT_NE(saved.find("OffScreenOpt=TL\r\n"), std::string::npos);
-  EXPECT_EQ(b.Motion, 7);
-  EXPECT_EQ(b.DisappearEffectDur, 17);
-  EXPECT_EQ(b.Speed, 10);  // read back; the next ResetMotion replaces it
+  EXPECT_EQ(b.Settings.Motion, TMotion::Circle);
+  EXPECT_EQ(b.Settings.DisappearEffectDur, 17);
+  EXPECT_EQ(b.Settings.Speed, 10);  // read back; the next ResetMotion replaces it
 }
 
 TEST(AnimObjectsList, BuildsOneObjectPerTypedSection) {
@@ -189,9 +255,9 @@ TEST(AnimObjectsList, EachObjectKeepsOnlyItsOwnSection) {
   list.LoadFromText(Section(0, {"ObjType=GIF", "Filename=a.gif", "Speed=3"}) + "[Scene]\r\nA=1\r\n" +
                     Section(1, {"ObjType=IMG", "Filename=b.png", "Speed=4"}));
   ASSERT_EQ(list.Items.size(), 2u);
-  EXPECT_EQ(list.Items[0]->Ini.Text(), Section(0, {"ObjType=GIF", "Filename=a.gif", "Speed=3"}));
-  EXPECT_EQ(list.Items[1]->Ini.Text(), Section(1, {"ObjType=IMG", "Filename=b.png", "Speed=4"}));
-  EXPECT_EQ(list.Items[1]->Speed, 4);
+  EXPECT_EQ(Probe(*list.Items[0]).IniText(), Section(0, {"ObjType=GIF", "Filename=a.gif", "Speed=3"}));
+  EXPECT_EQ(Probe(*list.Items[1]).IniText(), Section(1, {"ObjType=IMG", "Filename=b.png", "Speed=4"}));
+  EXPECT_EQ(list.Items[1]->Settings.Speed, 4);
 }
 
 TEST(AnimObjectsList, ObjectCountAndLineLengthAreLimited) {

@@ -56,18 +56,18 @@ TEST_F(ObjectThreadTest, StartPauseRestart) {
   ASSERT_EQ(list.Items.size(), 2u);
   for (auto& obj : list.Items) Start(*obj);
   for (auto& obj : list.Items) {
-    EXPECT_TRUE(obj->Running);
+    EXPECT_TRUE(Probe(*obj).Running());
     EXPECT_TRUE(Moves(*obj));
   }
   TAnimObject& obj = *list.Items[0];
   obj.StopAnimation();
-  EXPECT_FALSE(obj.Running);
+  EXPECT_FALSE(Probe(obj).Running());
   // Paused between ticks: the state no longer changes.
-  const int32_t steps = obj.StepCount;
-  const double x = obj.X;
+  const int32_t steps = Probe(obj).StepCount();
+  const double x = Probe(obj).X();
   std::this_thread::yield();
-  EXPECT_EQ(obj.StepCount, steps);
-  EXPECT_EQ(obj.X, x);
+  EXPECT_EQ(Probe(obj).StepCount(), steps);
+  EXPECT_EQ(Probe(obj).X(), x);
   Start(obj);  // restart: prepared again from step 0, then running
   EXPECT_TRUE(Moves(obj));
 }
@@ -84,9 +84,9 @@ TEST_F(ObjectThreadTest, DestroyWhileRunning) {
 TEST_F(ObjectThreadTest, DestroyNeverStarted) {
   TAnimObjects list;
   list.LoadFromText(Text(3));
-  for (auto& obj : list.Items) EXPECT_FALSE(obj->Thread->Started());
+  for (auto& obj : list.Items) EXPECT_FALSE(Probe(*obj).WorkerStarted());
   list.LoadFromText(Text(1));  // frees the first set
-  EXPECT_EQ(list.Items[0]->StepCount, 0);
+  EXPECT_EQ(Probe(*list.Items[0]).StepCount(), 0);
   list.Clear();
   EXPECT_EQ(list.Items.size(), 0u);
 }
