@@ -46,7 +46,6 @@ class TfmStndAlneScr final : public TFormEvents {
   // black instead and says why in StartError).
   void FormShow();
   void AppIdle(bool& done) override;
-  void PaintFrame();
   void FormMouseMove(int32_t x, int32_t y) override;
   void FormMouseDown() override;
   void FormKeyDown() override;
@@ -55,14 +54,6 @@ class TfmStndAlneScr final : public TFormEvents {
   void FormResize() override;
   void FormDestroy() override;
   void DispatchNotifications() override;
-
-  // Music and sound effects: InitSounds arms the slots at show (only with the sound on),
-  // CheckSounds starts what is due, at show and once per frame.
-  void InitSounds();
-  void CheckSounds();
-  bool PlayMusic(const std::string& fileName);
-  void MediaPlayerNotify();
-  void SetMusicVolume(int32_t percent);
 
   // Deletes every extracted file, then the scene folder. False when the folder is still there
   // afterwards (LastError says why).
@@ -94,7 +85,18 @@ class TfmStndAlneScr final : public TFormEvents {
   void StartEngine();
   void StartSoundAndMusic();
 
+  void PaintFrame();
+
+  // Music and sound effects: InitSounds arms the slots at show (only with the sound on),
+  // CheckSounds starts what is due, at show and once per frame; MediaPlayerNotify starts the
+  // music again when it ends.
+  void InitSounds();
+  void CheckSounds();
   void StartSlot(int32_t index, bool loop);
+  bool PlayMusic(const std::string& fileName);
+  void MediaPlayerNotify();
+  void SetMusicVolume(int32_t percent);
+
   bool StandAlone() const { return Placement == TSaverPlacement::StandAlone; }
   bool MusicOn() const;
   bool ShowsClock() const;
