@@ -11,6 +11,7 @@
 #include "platform/os/Files.hpp"
 #include "platform/IniStore.hpp"
 #include "platform/TextCodec.hpp"
+#include "scene/SceneFiles.hpp"
 #include "scene/uFileIO.hpp"
 #include "scene/uProjectExtractor.hpp"
 #include "scene/uZRProject.hpp"
@@ -294,10 +295,9 @@ int RunInspect(const std::vector<std::string>& args) {
     j.Key("project");
     if (info.Count >= 2 && info.ResourceSizes.size() >= 2) {
       // The loader reads files: resource 1 goes into a fresh private folder for the moment.
-      TTempFolder dir("lumiscape-inspect");
-      const std::string tmp = dir.Add("project.zrp");
-      ExtractResourceTo(file, 1, tmp);
-      LoadAndWriteProject(j, tmp);
+      TSceneFiles files;
+      files.UnpackProjectOnly(file, "lumiscape-inspect");
+      LoadAndWriteProject(j, files.ProjectPath());
     } else {
       j.Null();
     }

@@ -28,9 +28,10 @@
 #include "platform/os/Files.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
 #include "platform/Random.hpp"
+#include "engine/ScenePlayer.hpp"
+#include "scene/SceneFiles.hpp"
 #include "scene/uFileIO.hpp"
 #include "scene/uProjectExtractor.hpp"
-#include "engine/ScenePlayer.hpp"
 #include "scene/uZRProject.hpp"
 
 namespace lumi::tool {
@@ -241,9 +242,9 @@ int RunRender(const std::vector<std::string>& args) {
   TClockInstall installed(&sim);
   SeedRandom(o.Seed);
 
-  std::unique_ptr<TTempFolder> folder;  // the unpacked scene, removed when the render ends
-  std::string projectPath = o.File;
-  if (!IsProjectFile(o.File)) {
+  TSceneFiles files;  // the unpacked scene, removed when the render ends
+  const bool packed = !IsProjectFile(o.File);
+  if (packed) {
     int64_t offset = 0;
     int32_t count = 0;
     if (!FindResourceBlock(o.File, offset, count)) {
@@ -251,16 +252,13 @@ int RunRender(const std::vector<std::string>& args) {
                    o.File.c_str());
       return 2;
     }
-    folder = std::make_unique<TTempFolder>("lumiscape-render");
-    TUnpackedScene unpacked = UnpackSceneTo(o.File, folder->Folder);
-    folder->Files = unpacked.ResourcePaths;
-    if (!unpacked.Error.empty()) throw std::runtime_error(o.File + ": " + unpacked.Error);
-    if (unpacked.ProjectPath.empty()) throw std::runtime_error(o.File + ": the container holds no project");
-    projectPath = unpacked.ProjectPath;
+    files.UnpackFresh(o.File, "lumiscape-render");
   }
   TScenePlayer scene;
-  if (!scene.Load(projectPath, folder ? folder->Folder : std::string()))
-    throw std::runtime_error(o.File + ": the project does not load: " + scene.Project->LastError);
+  if (!(packed ? scene.Load(files) : scene.Load(o.File, std::string()))) {
+    const std::string& why = scene.Project->LastError;
+    throw std::runtime_error(o.File + ": " + (packed ? files.LoadError(why) : SceneLoadError(why)));
+  }
   TProject& project = *scene.Project;
   project.Objects.SetManualTicking(true);
   // Without a screen size the frames keep the scene's own size.

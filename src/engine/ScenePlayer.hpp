@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/uAnimEngine.hpp"
+#include "scene/SceneFiles.hpp"
 #include "scene/uZRProject.hpp"
 
 namespace lumi {
@@ -37,6 +38,9 @@ class TScenePlayer {
   // sounds and objects at the files in `mediaFolder` (ending in '/'; empty leaves the names as
   // they were authored). False when the project did not load; Project->LastError says why.
   bool Load(const std::string& projectPath, const std::string& mediaFolder);
+  // The same for an unpacked scene: its project, its media in its folder. When it fails,
+  // files.LoadError(Project->LastError) says why.
+  bool Load(const TSceneFiles& files) { return Load(files.ProjectPath(), files.Folder()); }
   // A scene whose background never loaded has nothing to animate.
   bool HasPicture() const { return Project && !Project->Background.Empty(); }
   // Fits the scene to a screen of w x h when stretching, applies the speed and the clock, and

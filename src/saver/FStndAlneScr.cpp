@@ -5,13 +5,11 @@
 #include <utility>
 
 #include "platform/Clock.hpp"
+#include "platform/Drawing.hpp"
 #include "platform/FileNames.hpp"
-#include "platform/os/Files.hpp"
-#include "platform/IniStore.hpp"
 #include "platform/Random.hpp"
 #include "platform/TextCodec.hpp"
-#include "platform/Drawing.hpp"
-#include "scene/uProjectExtractor.hpp"
+#include "platform/os/Files.hpp"
 
 namespace lumi {
 
@@ -21,98 +19,105 @@ TSaverPlacement OwnWindowPlacement(std::string_view exePath) {
 
 TfmStndAlneScr::TfmStndAlneScr(std::string exePath, TUserSettings settings, IWindowHost& window,
                                ISoundBackend& sound, IMusicPlayer& music, TSaverPlacement placement)
-    : ContainerFile(exePath),
-      ExeFile(std::move(exePath)),
+    : ExeFile(std::move(exePath)),
       Settings(std::move(settings)),
       Window(window),
       Sound(sound),
       Music(music),
-      Placement(placement) {}
+      Placement(placement) {
+  ContainerFile = ExeFile;
+}
 
 TfmStndAlneScr::~TfmStndAlneScr() {
   // A window torn down without its close (an exception during the start) still stops its workers
-  // before the project goes.
+  // before the project goes, and the project before its files.
   Scene.Free();
   SoundEffect.reset();
 }
 
-void TfmStndAlneScr::FormCreate() {
-  StandAlone = Placement == TSaverPlacement::StandAlone;
-  Window.SetStayOnTop(!StandAlone);
-}
+void TfmStndAlneScr::FormCreate() { Window.SetStayOnTop(!StandAlone()); }
 
 void TfmStndAlneScr::FormShow() {
   Randomize();
   SoundEffect = std::make_unique<TSoundEffect>(Sound);
+  UnpackScene();
+  LoadScene();
+  PlaceWindow();
+  StartEngine();
+  StartSoundAndMusic();
+  Window.SetCaption(Cp1252ToUtf8(Scene.Project->Title));
+}
 
-  TUnpackedScene scene;
+void TfmStndAlneScr::UnpackScene() {
+  SceneFiles.Stop = Stop;
+  SceneFiles.FolderChosen = SceneFolderChosen;
   try {
-    if (Placement == TSaverPlacement::HostWindow) {
-      // Several hosted players run at once, one per monitor: each unpacks into a folder of its own.
-      HostedFolder = std::make_unique<THostedSceneFolder>(UserTempDir(), ExtractFileName(ExeFile));
-      if (SceneFolderChosen) SceneFolderChosen(HostedFolder->Folder());
-      scene = UnpackSceneTo(ContainerFile, HostedFolder->Folder(), Stop);
-    } else {
-      if (SceneFolderChosen && IsPlainFileName(ExtractFileName(ExeFile)))
-        SceneFolderChosen(SceneFolderPath(ExtractFileName(ExeFile)));
-      scene = UnpackScene(ContainerFile, ExtractFileName(ExeFile), Stop);
-    }
+    if (Placement == TSaverPlacement::HostWindow)
+      SceneFiles.UnpackForHostedPlayer(ContainerFile, ExeFile);
+    else
+      SceneFiles.UnpackForProgram(ContainerFile, ExeFile);
   } catch (const std::exception& e) {
     // The host decides when its player ends: without a scene the window stays black until then.
     if (Placement != TSaverPlacement::HostWindow) throw;
     StartError = e.what();
   }
-  if (!scene.Error.empty() && StartError.empty()) StartError = "the scene does not load: " + scene.Error;
-  SceneFolder = scene.Folder;
-  ExtractedFiles = scene.ResourcePaths;
-  ProjectFile = scene.ProjectPath;
-  MusicFile = scene.MusicPath;
-  MusicVolume = scene.MusicVolume;
-  SoundVolume = scene.SoundVolume;
-  // Asked to stop while unpacking: no load; the event loop closes the window at once.
-  if (Stop && Stop->load()) ProjectFile.clear();
-  if (!Scene.Load(ProjectFile, SceneFolder) && StartError.empty())
-    StartError = "the scene does not load: " +
-                 (ProjectFile.empty() ? std::string("the file carries no project") : Scene.Project->LastError);
-  SoundEffect->SetVolume(SoundVolume);
+}
 
-  Stretch = Settings.Stretch;
-  Proportional = Settings.Proportional;
-  SoundOn = Settings.Sound;
-  MusicOn = Settings.Music.value_or(scene.Music);
-  // The clock goes by the file's name: an ".EXE" file never shows it, not even inside a host's
-  // window, where the saver otherwise keeps the full-screen rules.
-  ShowClock = Settings.ShowClock && !IsStandAloneName(ExeFile);
-  ClockPos = uint8_t(Settings.ClockPos);
-  // The corner table knows four corners; any other low byte takes the default corner.
-  if (ClockPos > 3) ClockPos = 1;
-
-  // Without a picture the window stays black and still closes on input.
-  const bool haveScene = Scene.HasPicture();
-  if (StandAlone) {
-    BackBuffer = std::make_unique<TBitmap32>(Window.ClientWidth(), Window.ClientHeight(), Color32(255, 0, 0, 0));
-    const int32_t w = haveScene ? Scene.Project->Background.Width : kDesignWidth;
-    const int32_t h = haveScene ? Scene.Project->Background.Height : kDesignHeight;
-    Window.SetBounds((Window.ScreenWidth() - w) / 2, (Window.ScreenHeight() - h) / 2, w, h);
-  } else {
-    Window.SetBounds(0, 0, Window.ScreenWidth(), Window.ScreenHeight());
+void TfmStndAlneScr::LoadScene() {
+  // Asked to stop: no load; the event loop closes the window at once.
+  if (Stop && Stop->load()) {
+    if (StartError.empty()) StartError = SceneLoadError(kUnpackStopped);
+  } else if (!Scene.Load(SceneFiles) && StartError.empty()) {
+    StartError = SceneFiles.LoadError(Scene.Project->LastError);
   }
-  Scene.Start({Stretch, Proportional, Settings.Speed, ShowClock, ClockPos}, Window.ClientWidth(),
-              Window.ClientHeight());
+  SoundEffect->SetVolume(SceneFiles.SoundVolume());
+}
 
+void TfmStndAlneScr::PlaceWindow() {
+  if (!StandAlone()) {
+    Window.SetBounds(0, 0, Window.ScreenWidth(), Window.ScreenHeight());
+    return;
+  }
+  BackBuffer = std::make_unique<TBitmap32>(Window.ClientWidth(), Window.ClientHeight(), Color32(255, 0, 0, 0));
+  // Without a picture the window keeps its design size.
+  const bool haveScene = Scene.HasPicture();
+  const int32_t w = haveScene ? Scene.Project->Background.Width : kDesignWidth;
+  const int32_t h = haveScene ? Scene.Project->Background.Height : kDesignHeight;
+  Window.SetBounds((Window.ScreenWidth() - w) / 2, (Window.ScreenHeight() - h) / 2, w, h);
+}
+
+void TfmStndAlneScr::StartEngine() {
+  // Without a picture no engine starts: the window stays black and still closes on input.
+  Scene.Start({Settings.Stretch, Settings.Proportional, Settings.Speed, ShowsClock(), ClockCorner()},
+              Window.ClientWidth(), Window.ClientHeight());
   LastMouseX = -1;
   LastMouseY = -1;
   Window.SetIdleHandler(true);
-  if (!StandAlone) {
+  if (!StandAlone()) {
     Window.SetStayOnTop(true);
     Window.ShowCursor(false);
   }
-  if (MusicOn) PlayMusic(MusicFile);
-  if (SoundOn) {
+}
+
+void TfmStndAlneScr::StartSoundAndMusic() {
+  if (MusicOn()) PlayMusic(SceneFiles.MusicPath());
+  if (Settings.Sound) {
     InitSounds();
     CheckSounds();
   }
-  Window.SetCaption(Cp1252ToUtf8(Scene.Project->Title));
+}
+
+bool TfmStndAlneScr::MusicOn() const { return Settings.Music.value_or(SceneFiles.Music()); }
+
+// The clock goes by the file's name, not by the placement: an ".EXE" file never shows it, not
+// even inside a host's window, where the saver otherwise keeps the full-screen rules.
+bool TfmStndAlneScr::ShowsClock() const { return Settings.ShowClock && !IsStandAloneName(ExeFile); }
+
+// The saver takes the setting's low byte; the corner table knows four corners, and any other
+// byte takes the default corner.
+uint8_t TfmStndAlneScr::ClockCorner() const {
+  const auto corner = uint8_t(Settings.ClockPos);
+  return corner <= 3 ? corner : 1;
 }
 
 void TfmStndAlneScr::AppIdle(bool& done) {
@@ -140,7 +145,7 @@ void TfmStndAlneScr::AppIdle(bool& done) {
 void TfmStndAlneScr::PaintFrame() {
   static const TBitmap32 kNoPicture;
   const TBitmap32& frame = Scene.Engine ? Scene.Engine->OutputBitmap() : kNoPicture;
-  if (StandAlone) {
+  if (StandAlone()) {
     if (!BackBuffer) return;
     StretchNearest(*BackBuffer, BackBuffer->Width, BackBuffer->Height, frame);
     const TRect whole{0, 0, BackBuffer->Width, BackBuffer->Height};
@@ -153,7 +158,7 @@ void TfmStndAlneScr::PaintFrame() {
 }
 
 void TfmStndAlneScr::FormMouseMove(int32_t x, int32_t y) {
-  if (StandAlone) return;
+  if (StandAlone()) return;
   if (MouseSkip > 0) {
     --MouseSkip;
     return;
@@ -166,11 +171,11 @@ void TfmStndAlneScr::FormMouseMove(int32_t x, int32_t y) {
 }
 
 void TfmStndAlneScr::FormMouseDown() {
-  if (!StandAlone) Window.RequestClose();
+  if (!StandAlone()) Window.RequestClose();
 }
 
 void TfmStndAlneScr::FormKeyDown() {
-  if (!StandAlone) Window.RequestClose();
+  if (!StandAlone()) Window.RequestClose();
 }
 
 // No saver password exists outside the Windows 9x family: every close is allowed.
@@ -187,20 +192,12 @@ void TfmStndAlneScr::FormClose() {
   } catch (...) {
   }
   try {
-    // Only files of the scene folder: the slots hold relocated names, but a name that did not
-    // go through the relocation must never remove a file elsewhere.
-    auto ownFile = [&](const std::string& path) {
-      return !SceneFolder.empty() && path.size() > SceneFolder.size() &&
-             path.compare(0, SceneFolder.size(), SceneFolder) == 0;
-    };
+    // The slots hold relocated names; only those that are files of the scene go.
     if (const TProject* project = Scene.Project.get()) {
       const int32_t count = project->SoundCount();
-      for (int32_t i = 0; i < count; ++i) {
-        const std::string& name = project->Sounds[size_t(i)].FileName;
-        if (ownFile(name)) DeleteFileIfExists(name);
-      }
+      for (int32_t i = 0; i < count; ++i) SceneFiles.DeleteOwnFile(project->Sounds[size_t(i)].FileName);
     }
-    if (ownFile(ProjectFile)) DeleteFileIfExists(ProjectFile);
+    SceneFiles.DeleteOwnFile(SceneFiles.ProjectPath());
   } catch (...) {
   }
   Closing = true;
@@ -209,7 +206,7 @@ void TfmStndAlneScr::FormClose() {
   } catch (...) {
   }
   try {
-    if (!StandAlone) Window.ShowCursor(true);
+    if (!StandAlone()) Window.ShowCursor(true);
   } catch (...) {
   }
   try {
@@ -220,7 +217,8 @@ void TfmStndAlneScr::FormClose() {
 }
 
 void TfmStndAlneScr::FormResize() {
-  if (StandAlone && BackBuffer) BackBuffer->SetSize(Window.ClientWidth(), Window.ClientHeight(), Color32(255, 0, 0, 0));
+  if (StandAlone() && BackBuffer)
+    BackBuffer->SetSize(Window.ClientWidth(), Window.ClientHeight(), Color32(255, 0, 0, 0));
 }
 
 void TfmStndAlneScr::FormDestroy() {
@@ -229,25 +227,9 @@ void TfmStndAlneScr::FormDestroy() {
 }
 
 bool TfmStndAlneScr::RemoveSceneFiles() {
-  for (const std::string& path : ExtractedFiles) {
-    try {
-      DeleteFileIfExists(path);
-    } catch (...) {
-    }
-  }
-  ExtractedFiles.clear();
-  if (SceneFolder.empty()) {
-    HostedFolder.reset();
-    return true;
-  }
-  RemoveEmptyDirectory(SceneFolder);
-  // A folder left behind is removed by the next hosted start once the lease is given up.
-  HostedFolder.reset();
-  if (DirectoryExists(SceneFolder)) {
-    LastError = "Unable to remove the scene folder " + SceneFolder + " (it is not empty)";
-    return false;
-  }
-  return true;
+  if (SceneFiles.Remove()) return true;
+  LastError = SceneFiles.RemoveError();
+  return false;
 }
 
 void TfmStndAlneScr::DispatchNotifications() {
@@ -264,54 +246,21 @@ void TfmStndAlneScr::InitSounds() {
   const int32_t count = Scene.Project->SoundCount();
   for (int32_t i = 0; i < count; ++i) {
     const TSoundRec& rec = Scene.Project->Sounds[size_t(i)];
-    TSoundSlot& slot = SoundSlots[size_t(i)];
-    slot.Loaded = false;
-    slot.Played = false;
-    slot.LastTick = GetTickCount();
-    if (rec.FileName.empty() || !FileExists(rec.FileName)) {
-      // Keeps positions in the effect's list equal to slot numbers.
-      SoundEffect->AddSound("");
-    } else {
-      slot.Loaded = SoundEffect->AddSound(rec.FileName);
-    }
-    if (rec.PlayMode == 1) slot.Interval = RandomRange(rec.MinDelay, rec.MaxDelay);
+    bool loaded = false;
+    if (rec.FileName.empty() || !FileExists(rec.FileName))
+      SoundEffect->AddSound("");  // keeps positions in the effect's list equal to slot numbers
+    else
+      loaded = SoundEffect->AddSound(rec.FileName);
+    SoundSlots.Add(rec, loaded);
   }
 }
 
 void TfmStndAlneScr::CheckSounds() {
-  if (!Scene.Project) return;
-  const int32_t count = Scene.Project->SoundCount();
-  for (int32_t i = 0; i < count; ++i) {
-    // A close handled while an earlier slot started has freed the project.
-    if (Closing || !Scene.Project) return;
-    const TSoundRec& rec = Scene.Project->Sounds[size_t(i)];
-    TSoundSlot& slot = SoundSlots[size_t(i)];
-    const uint32_t now = GetTickCount();
-    const int64_t elapsed = int64_t((now - slot.LastTick) / 1000);
-    if (!slot.Loaded) continue;
-    switch (rec.PlayMode) {
-      case 0:
-        if (!slot.Played) {
-          slot.Played = true;
-          StartSlot(i, true);
-        }
-        break;
-      case 1:
-        if (slot.Interval <= elapsed) {
-          slot.LastTick = now;
-          slot.Interval = RandomRange(rec.MinDelay, rec.MaxDelay);
-          StartSlot(i, false);
-        }
-        break;
-      case 2:
-        if (rec.MinDelay <= elapsed) {
-          slot.LastTick = now;
-          StartSlot(i, false);
-        }
-        break;
-      default:
-        break;
-    }
+  for (int32_t i = 0; i < SoundSlots.Count(); ++i) {
+    // A close handled while an earlier slot started ends the frame.
+    if (Closing) return;
+    const TSoundSchedule::TStart start = SoundSlots.Check(i);
+    if (start != TSoundSchedule::TStart::None) StartSlot(i, start == TSoundSchedule::TStart::Looping);
   }
 }
 
@@ -324,7 +273,7 @@ bool TfmStndAlneScr::PlayMusic(const std::string& fileName) {
   try {
     if (!Music.Open(fileName)) return false;
     MusicOpen = true;
-    SetMusicVolume(MusicVolume);
+    SetMusicVolume(SceneFiles.MusicVolume());
     return Music.Play();
   } catch (...) {
     return false;
@@ -339,7 +288,7 @@ void TfmStndAlneScr::MediaPlayerNotify() {
     if (Music.AtEnd()) {
       Music.Close();
       MusicOpen = false;
-      PlayMusic(MusicFile);
+      PlayMusic(SceneFiles.MusicPath());
     }
   } catch (...) {
   }

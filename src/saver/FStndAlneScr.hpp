@@ -1,20 +1,19 @@
 #pragma once
 // The one window of the full-screen and stand-alone modes: unpacks the scene when shown, plays it
 // from idle time, closes on input as a screensaver, and deletes everything it unpacked.
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/TBitmap32.hpp"
 #include "platform/ISoundBackend.hpp"
 #include "platform/IWindowHost.hpp"
 #include "engine/ScenePlayer.hpp"
-#include "saver/HostedSceneFolder.hpp"
+#include "scene/SceneFiles.hpp"
+#include "saver/SoundSchedule.hpp"
 #include "saver/uSoundEffect.hpp"
 #include "settings/uSettings.hpp"
 
@@ -42,11 +41,11 @@ class TfmStndAlneScr final : public TFormEvents {
   TfmStndAlneScr& operator=(const TfmStndAlneScr&) = delete;
 
   void FormCreate();
-  // The start sequence. Throws std::runtime_error when the scene folder cannot be created.
+  // The start sequence: unpack, load, place the window, start the engine, start sound and music.
+  // Throws std::runtime_error when the scene folder cannot be created (a hosted player shows
+  // black instead and says why in StartError).
   void FormShow();
-  void FormActivate() {}
   void AppIdle(bool& done) override;
-  void PaintFrame();
   void FormMouseMove(int32_t x, int32_t y) override;
   void FormMouseDown() override;
   void FormKeyDown() override;
@@ -56,53 +55,13 @@ class TfmStndAlneScr final : public TFormEvents {
   void FormDestroy() override;
   void DispatchNotifications() override;
 
-  // Music and sound effects.
-  void InitSounds();
-  void CheckSounds();
-  bool PlayMusic(const std::string& fileName);
-  void MediaPlayerNotify();
-  void SetMusicVolume(int32_t percent);
-
   // Deletes every extracted file, then the scene folder. False when the folder is still there
   // afterwards (LastError says why).
   bool RemoveSceneFiles();
 
-  // Fields of the window.
-  bool Stretch = true;
-  bool Proportional = false;
-  bool SoundOn = true;
-  // The project and the engine that plays it.
-  TScenePlayer Scene;
-  std::string ProjectFile;
-  std::vector<std::string> ExtractedFiles;
-  std::string SceneFolder;  // ends in '/'
-  std::unique_ptr<TBitmap32> BackBuffer;
-  bool MusicOn = false;
-  std::string MusicFile;
-  int32_t MusicVolume = 100;
-  int32_t SoundVolume = 100;
-  bool ShowClock = false;
-  uint8_t ClockPos = 1;
-
-  // Values the handlers share.
-  bool StandAlone = false;
-  int32_t MouseSkip = 5;
-  int32_t LastMouseX = -1, LastMouseY = -1;
-  uint32_t LastFrameTick = 0;
-  bool Closing = false;  // the closing marker
-
-  struct TSoundSlot {
-    bool Loaded = false;
-    bool Played = false;
-    uint32_t LastTick = 0;  // ticks wrap at 2^32; differences are taken modulo 2^32
-    int64_t Interval = 0;   // seconds
-  };
-  std::unique_ptr<TSoundEffect> SoundEffect;
-  std::array<TSoundSlot, 8> SoundSlots{};
-
   // The scene has a picture to animate; without one the window stays black.
   bool SceneRunning() const { return Scene.Engine != nullptr; }
-  const std::string& ExePath() const { return ExeFile; }
+
   // The file that holds the scene: the program's own file, which may differ from the name it was
   // started by (a link). The name rules (".EXE", the scene folder, the settings file) go by the
   // name.
@@ -117,16 +76,52 @@ class TfmStndAlneScr final : public TFormEvents {
   std::string LastError;
 
  private:
-  void StartSlot(int32_t index, bool loop);
+  friend struct TSaverWindowProbe;  // the tests' read access, tests/saver/SaverWindowProbe.hpp
 
-  std::string ExeFile;
-  TUserSettings Settings;
-  std::unique_ptr<THostedSceneFolder> HostedFolder;
+  // The steps of FormShow, in their order.
+  void UnpackScene();
+  void LoadScene();
+  void PlaceWindow();
+  void StartEngine();
+  void StartSoundAndMusic();
+
+  void PaintFrame();
+
+  // Music and sound effects: InitSounds arms the slots at show (only with the sound on),
+  // CheckSounds starts what is due, at show and once per frame; MediaPlayerNotify starts the
+  // music again when it ends.
+  void InitSounds();
+  void CheckSounds();
+  void StartSlot(int32_t index, bool loop);
+  bool PlayMusic(const std::string& fileName);
+  void MediaPlayerNotify();
+  void SetMusicVolume(int32_t percent);
+
+  bool StandAlone() const { return Placement == TSaverPlacement::StandAlone; }
+  bool MusicOn() const;
+  bool ShowsClock() const;
+  uint8_t ClockCorner() const;
+
+  const std::string ExeFile;
+  const TUserSettings Settings;
   IWindowHost& Window;
   ISoundBackend& Sound;
   IMusicPlayer& Music;
-  TSaverPlacement Placement;
+  const TSaverPlacement Placement;
+
+  // The scene's files outlive the project and the engine that read them.
+  TSceneFiles SceneFiles;
+  TScenePlayer Scene;
+  std::unique_ptr<TBitmap32> BackBuffer;  // stand-alone: the client-sized picture each frame is scaled into
+  std::unique_ptr<TSoundEffect> SoundEffect;
+  TSoundSchedule SoundSlots;
   bool MusicOpen = false;
+
+  // Values the handlers share.
+  int32_t MouseSkip = 5;
+  int32_t LastMouseX = -1, LastMouseY = -1;
+  uint32_t LastFrameTick = 0;
+  bool Closing = false;  // the closing marker
 };
 
 }  // namespace lumi

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <map>
-#include <stdexcept>
 
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
@@ -142,7 +141,7 @@ TExtraction ExtractListed(const std::string& fileName, const std::map<int64_t, s
       return r;
     }
     if (cancel && cancel->load()) {
-      r.Error = "the program was asked to stop";
+      r.Error = kUnpackStopped;
       return r;
     }
     TOutputFile out(name, true);
@@ -151,7 +150,7 @@ TExtraction ExtractListed(const std::string& fileName, const std::map<int64_t, s
     budget -= copied;
     pos += copied;
     if (cancel && cancel->load()) {
-      r.Error = "the program was asked to stop";
+      r.Error = kUnpackStopped;
       return r;
     }
     if (copied < size) ended = true;
@@ -159,16 +158,7 @@ TExtraction ExtractListed(const std::string& fileName, const std::map<int64_t, s
   return r;
 }
 
-std::map<int64_t, std::string> Listed(const std::vector<std::string>& names) {
-  std::map<int64_t, std::string> m;
-  for (size_t i = 0; i < names.size(); ++i) m[int64_t(i)] = names[i];
-  return m;
-}
 }  // namespace
-
-void ExtractResources(const std::string& fileName, const std::vector<std::string>& outNames) {
-  ExtractListed(fileName, Listed(outNames), limits::kMaxExtractedBytes);
-}
 
 bool ReadContainerInfo(const std::string& fileName, TContainerInfo& info) {
   if (!FindResourceBlock(fileName, info.Offset, info.Count)) return false;
@@ -293,19 +283,6 @@ TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& fold
   scene.MusicVolume = header.ReadInteger("Header", "MusicVolume", 100);
   scene.SoundVolume = header.ReadInteger("Header", "SoundVolume", 100);
   return scene;
-}
-
-TUnpackedScene UnpackScene(const std::string& exePath) { return UnpackScene(exePath, ExtractFileName(exePath)); }
-
-std::string SceneFolderPath(const std::string& folderName) { return UserTempDir() + folderName + "/"; }
-
-TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName,
-                           const std::atomic<bool>* cancel) {
-  if (!IsPlainFileName(folderName))
-    throw std::runtime_error("Unable to create the scene folder for " + containerPath);
-  const std::string folder = SceneFolderPath(folderName);
-  EnsurePrivateDirectory(folder);
-  return UnpackSceneTo(containerPath, folder, cancel);
 }
 
 }  // namespace lumi

@@ -1,6 +1,6 @@
 #pragma once
 // The resource container appended behind the player: the marker scan, the copy of resources into
-// files and the unpacking of a whole scene into its private folder.
+// files and the unpacking of a whole scene into a folder (SceneFiles.hpp owns what it writes).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -23,13 +23,6 @@ std::array<uint8_t, kResourceMarkerLength> ShiftedResourceMarker();
 // are left unchanged.
 bool FindResourceBlock(const std::string& fileName, int64_t& offset, int32_t& count);
 
-// Copies resource i into outNames[i] for every i below both the container's count and the number
-// of names. An empty name consumes the resource without writing a file. Whatever stands at a name
-// is replaced by a new file, never written through (a symlink is removed, not followed). At most
-// limits::kMaxExtractedBytes are written; the resource that would pass it and those behind it
-// are not.
-void ExtractResources(const std::string& fileName, const std::vector<std::string>& outNames);
-
 // Writes only resource `index` to `outPath`. True when the resource exists and all its bytes were
 // written; a resource cut short by the end of the file leaves the bytes there were and gives false.
 // A resource over limits::kMaxExtractedBytes is not written (false).
@@ -49,6 +42,9 @@ bool ReadContainerInfo(const std::string& fileName, TContainerInfo& info);
 // Resource `index` into memory, at most `maxBytes`; false when missing or larger.
 bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& out, size_t maxBytes);
 
+// The Error of an unpacking ended by the stop request.
+inline constexpr char kUnpackStopped[] = "the program was asked to stop";
+
 struct TUnpackedScene {
   std::string Folder;                      // ends in '/'
   std::vector<std::string> ResourcePaths;  // the files extracted; the owner deletes them
@@ -58,22 +54,18 @@ struct TUnpackedScene {
   int32_t MusicVolume = 100, SoundVolume = 100;
   std::vector<std::string> SkippedNames;  // header names that are no plain file name: not extracted
   std::vector<std::string> FailedNames;   // paths of listed resources that could not be created
-  // A limit the scene is over (header size, resource count, bytes extracted): nothing is left
-  // extracted then and the scene does not load.
+  // A limit the scene is over (header size, resource count, bytes extracted) or kUnpackStopped:
+  // nothing is left extracted then and the scene does not load.
   std::string Error;
 };
 
-// Folder = UserTempDir() + file-name part of exePath + "/", created private. Throws
-// std::runtime_error only when the folder cannot be created.
-TUnpackedScene UnpackScene(const std::string& exePath);
-// The same with the container read from `containerPath` and the folder named `folderName`
-// (the program started through a link keeps the link's name). Once `cancel` is set the
-// extraction stops within one buffer, removes what it wrote and gives an Error.
-TUnpackedScene UnpackScene(const std::string& containerPath, const std::string& folderName,
-                           const std::atomic<bool>* cancel = nullptr);
-// The folder UnpackScene uses for `folderName`, ending in '/'.
-std::string SceneFolderPath(const std::string& folderName);
-// The same into an existing folder (ending in '/'), for the tool's unpack command.
+// Extracts resource 0 (the header), reads the resource names from it and extracts every resource
+// whose name is a plain file name into `folder` (existing, ending in '/'). Resource i goes to
+// name i; whatever stands at a name is replaced by a new file, never written through. A resource
+// cut short by the end of the file gives the bytes there were, one wholly beyond it an empty
+// file. Over limits::kMaxExtractedBytes in all, or once `cancel` is set (checked every buffer),
+// what was written is removed again and Error says why. TSceneFiles chooses the folder and owns
+// what is written; the tool's unpack command leaves it in place.
 TUnpackedScene UnpackSceneTo(const std::string& exePath, const std::string& folder,
                              const std::atomic<bool>* cancel = nullptr);
 

@@ -1,6 +1,7 @@
 #include "settings/FConfig.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <stdexcept>
 
@@ -9,7 +10,6 @@
 #include "platform/TextCodec.hpp"
 #include "platform/os/Files.hpp"
 #include "scene/uCommonConst.hpp"
-#include "scene/uProjectExtractor.hpp"
 #include "settings/ConfigLayout.hpp"
 
 namespace lumi {
@@ -50,15 +50,13 @@ void TfmCOnfig::FormShow() {
 }
 
 void TfmCOnfig::PreparePreviewScene(const std::string& exePath) {
-  TUnpackedScene unpacked = UnpackScene(exePath);
-  ExtractDir = unpacked.Folder;
-  ExtractedFiles = unpacked.ResourcePaths;
+  SceneFiles.UnpackForProgram(exePath, exePath);
   LoadError.clear();
-  if (!Scene.Load(unpacked.ProjectPath, ExtractDir))
-    LoadError = "The scene cannot be shown: " +
-                (!unpacked.Error.empty()         ? unpacked.Error
-                 : unpacked.ProjectPath.empty() ? std::string("the file carries no project")
-                                                : Scene.Project->LastError);
+  if (!Scene.Load(SceneFiles)) {
+    // A sentence of its own in the message box.
+    LoadError = SceneFiles.LoadError(Scene.Project->LastError);
+    LoadError[0] = char(std::toupper(static_cast<unsigned char>(LoadError[0])));
+  }
 }
 
 void TfmCOnfig::cbStretchClick() {
@@ -153,11 +151,7 @@ void TfmCOnfig::FormClose() {
 }
 
 void TfmCOnfig::RemoveExtractedFiles() {
-  for (const std::string& path : ExtractedFiles) DeleteFileIfExists(path);
-  ExtractedFiles.clear();
-  if (ExtractDir.empty()) return;
-  RemoveEmptyDirectory(ExtractDir);
-  if (DirectoryExists(ExtractDir)) throw std::runtime_error("Unable to remove the scene folder " + ExtractDir);
+  if (!SceneFiles.Remove()) throw std::runtime_error(SceneFiles.RemoveError());
 }
 
 void TfmCOnfig::SetCheck(TConfigCheck box, bool on) {

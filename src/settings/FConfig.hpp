@@ -9,6 +9,7 @@
 
 #include "engine/ScenePlayer.hpp"
 #include "platform/TBitmap32.hpp"
+#include "scene/SceneFiles.hpp"
 #include "settings/IConfigControls.hpp"
 #include "settings/uSettings.hpp"
 
@@ -40,8 +41,9 @@ class TfmCOnfig {
   // ignored; a second call does nothing.
   void FormClose();
 
-  // Unpacks the scene of `exePath` and loads it. Throws std::runtime_error when the scene folder
-  // cannot be made; a project that does not load leaves LoadError set and the scene empty.
+  // Unpacks the scene of `exePath` into its scene folder and loads it. Throws std::runtime_error
+  // when the scene folder cannot be made; a project that does not load leaves LoadError set and
+  // the scene empty.
   void PreparePreviewScene(const std::string& exePath);
   // Starts the preview from the scene's beginning, or stops it (the last frame stays).
   void SetPreviewRunning(bool run);
@@ -54,8 +56,6 @@ class TfmCOnfig {
 
   TScenePlayer Scene;  // Project and Engine of the preview
   std::unique_ptr<TBitmap32> PreviewBitmap;
-  std::string ExtractDir;  // ends in '/'
-  std::vector<std::string> ExtractedFiles;
   std::string IniFileName;
   std::string LoadError;  // why the scene did not load; empty when it did
   uint32_t LastFrameTick = 0;
@@ -67,6 +67,8 @@ class TfmCOnfig {
   void ShowPicture(const TBitmap32& picture);
 
   std::string ExePath;
+  // The unpacked scene: its folder (ExtractDir) and its files (ExtractedFiles).
+  TSceneFiles SceneFiles;
   IConfigControls& Controls;
   bool Closed = false;
 };

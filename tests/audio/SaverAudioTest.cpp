@@ -16,6 +16,7 @@
 #include "bindings/sdl/SdlSound.hpp"
 #include "saver/FStndAlneScr.hpp"
 #include "saver/SaverFixtures.hpp"
+#include "saver/SaverWindowProbe.hpp"
 #include "support/TempDir.hpp"
 
 using namespace lumi;
@@ -120,7 +121,7 @@ constexpr int32_t kMs = 44;  // frames per millisecond, near enough
 
 TEST_F(SoundEffectAudio, LoopingSlotPlaysOnPastItsLength) {
   Show(WithSounds({{"D:\\s\\surf.wav", 0, 0, 0}}, {{"sound0.wav", SquareWav(50 * kMs, 8000, 8000)}}));
-  ASSERT_EQ(Form->SoundEffect->GetMode(), TSoundEffect::kChannelsWorking);
+  ASSERT_EQ(TSaverWindowProbe::SoundEffect(*Form)->GetMode(), TSoundEffect::kChannelsWorking);
   Play(30);
   EXPECT_EQ(Mix_Playing(0), 1);
   const TOutput out = Finish();
@@ -192,7 +193,7 @@ TEST_F(SoundEffectAudio, NoAudioDeviceRunsTheSceneSilently) {
   sceneSpec.Media.push_back({"music.wav", SquareWav(100 * kMs, 5000, 5000)});
   auto& form = Show(sceneSpec);
   EXPECT_TRUE(form.SceneRunning());
-  EXPECT_EQ(form.SoundEffect->GetMode(), TSoundEffect::kFallBack);
+  EXPECT_EQ(TSaverWindowProbe::SoundEffect(form)->GetMode(), TSoundEffect::kFallBack);
   EXPECT_FALSE(Device->IsOpen());
   Play(3);
   EXPECT_EQ(Window.Paints, 3);

@@ -1,9 +1,6 @@
 #include "saver/SaverFixtures.hpp"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 
 #include "platform/codecs/PictureEncoding.hpp"
@@ -78,17 +75,6 @@ std::vector<uint8_t> RampWav(int32_t frames, int32_t step) {
     s.push_back(x);
   }
   return WavOfSamples(s);
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // --- fakes ---------------------------------------------------------------------------------------

@@ -39,9 +39,6 @@ std::vector<uint8_t> SquareWav(int32_t frames, int16_t leftPeak, int16_t rightPe
 std::vector<uint8_t> RampWav(int32_t frames, int32_t step);
 std::vector<uint8_t> WavOfSamples(const std::vector<int16_t>& interleavedStereo);
 
-// Files of a folder (names only), sorted.
-std::vector<std::string> FolderEntries(const std::string& folder);
-
 class TFakeWindow final : public IWindowHost {
  public:
   int32_t Width = 696, Height = 480;

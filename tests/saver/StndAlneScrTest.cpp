@@ -11,11 +11,13 @@
 #include "platform/os/Files.hpp"
 #include "saver/FStndAlneScr.hpp"
 #include "saver/SaverFixtures.hpp"
+#include "saver/SaverWindowProbe.hpp"
 #include "scene/uZRProject.hpp"
 #include "support/TempDir.hpp"
 
 using namespace lumi;
 using namespace lumi::test;
+using Probe = lumi::TSaverWindowProbe;
 
 namespace {
 
@@ -110,7 +112,7 @@ TEST_F(StndAlneScr, KeysAndClicksCloseTheScreensaverOnly) {
     // Ten moves of 100 pixels: five skipped, one recorded, four beyond the tolerance.
     for (int i = 0; i < 10; ++i) form.FormMouseMove(i * 100, i * 50);
     EXPECT_EQ(Window.CloseRequests, c.screensaver ? 6 : 0) << c.name;
-    EXPECT_EQ(form.StandAlone, !c.screensaver) << c.name;
+    EXPECT_EQ(Probe::StandAlone(form), !c.screensaver) << c.name;
   }
 }
 
@@ -129,7 +131,7 @@ TEST_F(StndAlneScr, ShowsTheSceneFullScreenAndCentresAnUnstretchedPicture) {
   EXPECT_TRUE(Window.OnTop);
   EXPECT_TRUE(Window.IdleInstalled);
   EXPECT_EQ(Window.Caption, "Harbour at Dusk");
-  EXPECT_EQ(form.SceneFolder, Runtime.Path() + "Harbour.scr/");
+  EXPECT_EQ(Probe::SceneFolder(form), Runtime.Path() + "Harbour.scr/");
 
   Frame();
   ASSERT_EQ(Window.Paints, 1);
@@ -152,7 +154,7 @@ TEST_F(StndAlneScr, TheWindowsLoopPlaysFramesUntilTheStopSignalThenCloses) {
   };
   Window.Run(&stop);
   EXPECT_EQ(Window.Paints, 3);
-  EXPECT_TRUE(form.Closing);
+  EXPECT_TRUE(Probe::Closing(form));
   EXPECT_FALSE(form.SceneRunning());
   EXPECT_FALSE(Window.IdleInstalled);
   form.FormDestroy();
@@ -193,10 +195,10 @@ TEST_F(StndAlneScr, FramesArePacedToThirtyTwoMilliseconds) {
   } cases[] = {{0, 32}, {10, 32}, {31, 32}, {32, 32}, {50, 50}, {200, 200}};
   for (const auto& c : cases) {
     Window.OnPaint = [&] { SimClock.Advance(c.frameCost); };
-    const uint32_t before = Form->LastFrameTick;
+    const uint32_t before = Probe::LastFrameTick(*Form);
     Frame();
-    EXPECT_EQ(Form->LastFrameTick - before, c.period) << "frame cost " << c.frameCost;
-    EXPECT_EQ(Form->LastFrameTick, SimClock.TickCount());
+    EXPECT_EQ(Probe::LastFrameTick(*Form) - before, c.period) << "frame cost " << c.frameCost;
+    EXPECT_EQ(Probe::LastFrameTick(*Form), SimClock.TickCount());
   }
   CloseAndDestroy();
 }
@@ -209,7 +211,7 @@ TEST_F(StndAlneScr, CloseRemovesEveryExtractedFileAndTheFolder) {
   sceneSpec.Header.MusicFile = "C:\\m\\theme.ogg";
   sceneSpec.Media.push_back({"music.ogg", {1, 2, 3}});
   auto& form = Show(Exe("Clean.scr", sceneSpec));
-  const std::string folder = form.SceneFolder;
+  const std::string folder = Probe::SceneFolder(form);
   EXPECT_EQ(FolderEntries(folder),
             (std::vector<std::string>{"ZRHeader.dat", "ZRTemp.zrp", "music.ogg", "sound0.wav", "sound1.wav"}));
   Frame();
@@ -218,9 +220,9 @@ TEST_F(StndAlneScr, CloseRemovesEveryExtractedFileAndTheFolder) {
   form.FormClose();
   // The close deletes the sounds and the project file at once; the rest goes with the window.
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"ZRHeader.dat", "music.ogg"}));
-  EXPECT_TRUE(form.Closing);
-  EXPECT_FALSE(form.Scene.Engine);
-  EXPECT_FALSE(form.Scene.Project);
+  EXPECT_TRUE(Probe::Closing(form));
+  EXPECT_FALSE(Probe::Scene(form).Engine);
+  EXPECT_FALSE(Probe::Scene(form).Project);
   EXPECT_FALSE(Window.IdleInstalled);
   EXPECT_TRUE(Window.CursorVisible);
   EXPECT_EQ(Music.Closes, 1);
@@ -285,13 +287,13 @@ TEST_F(StndAlneScr, StandAlonePlayerIsASceneSizedWindowScaledEveryFrame) {
   const std::string exe = Exe("Harbour.exe", sceneSpec);
   Settings("Harbour.ini", "ShowClock=1\r\n");
   auto& form = Show(exe);
-  ASSERT_TRUE(form.StandAlone);
+  ASSERT_TRUE(Probe::StandAlone(form));
   EXPECT_EQ(Window.Bounds.back(), (std::vector<int32_t>{(1024 - 64) / 2, (768 - 48) / 2, 64, 48}));
-  EXPECT_FALSE(form.Scene.Engine->ShowClock);
+  EXPECT_FALSE(Probe::Scene(form).Engine->ShowClock);
   EXPECT_TRUE(Window.CursorVisible);
   EXPECT_FALSE(Window.OnTop);
-  ASSERT_TRUE(form.BackBuffer);
-  EXPECT_EQ(form.BackBuffer->Width, 64);
+  ASSERT_TRUE(Probe::BackBuffer(form));
+  EXPECT_EQ(Probe::BackBuffer(form)->Width, 64);
 
   Frame();
   EXPECT_EQ(Window.LastFrame.Width, 64);
@@ -321,8 +323,8 @@ TEST_F(StndAlneScr, ClockFollowsTheSettingsAndTheFileName) {
     Settings("Clock.ini", c.settings);
     auto& form = Show(Exe(c.exe, TSceneSpec()));
     ASSERT_TRUE(form.SceneRunning());
-    EXPECT_EQ(form.Scene.Engine->ShowClock, c.shown) << c.settings;
-    EXPECT_EQ(form.Scene.Engine->Clock->Corner, c.corner) << c.settings;
+    EXPECT_EQ(Probe::Scene(form).Engine->ShowClock, c.shown) << c.settings;
+    EXPECT_EQ(Probe::Scene(form).Engine->Clock->Corner, c.corner) << c.settings;
     CloseAndDestroy();
   }
 }
@@ -335,15 +337,15 @@ TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName)
   Window.Attach(*Form);
   Form->FormCreate();
   Form->FormShow();
-  EXPECT_FALSE(Form->StandAlone);
-  EXPECT_FALSE(Form->BackBuffer);
+  EXPECT_FALSE(Probe::StandAlone(*Form));
+  EXPECT_FALSE(Probe::BackBuffer(*Form));
   EXPECT_EQ(Window.Bounds.back(), (std::vector<int32_t>{0, 0, 1024, 768}));
-  EXPECT_FALSE(Form->Scene.Engine->ShowClock);  // an ".exe" file never shows the clock
+  EXPECT_FALSE(Probe::Scene(*Form).Engine->ShowClock);  // an ".exe" file never shows the clock
   Frame();
   EXPECT_EQ(Window.LastFrame.Width, 1024);
   // A folder of its own, leased while it runs: XScreenSaver runs one player per monitor.
   const std::string own = "Hosted.exe-" + std::to_string(ProcessId());
-  EXPECT_EQ(Form->SceneFolder, Runtime.Path() + own + "/");
+  EXPECT_EQ(Probe::SceneFolder(*Form), Runtime.Path() + own + "/");
   EXPECT_EQ(FolderEntries(Runtime.Path()), (std::vector<std::string>{own, own + ".lock"}));
   CloseAndDestroy();
   EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
@@ -365,6 +367,28 @@ TEST_F(StndAlneScr, HostedPlayerShowsBlackOverASceneItCannotUseAndWaitsForItsHos
     EXPECT_TRUE(Window.IdleInstalled);      // and the player goes on until the host stops it
     CloseAndDestroy();
     EXPECT_TRUE(FolderEntries(Runtime.Path()).empty()) << exe;
+  }
+}
+
+TEST_F(StndAlneScr, AProgramNameWithTwoDotsPlaysInItsOwnFolder) {
+  const std::string exe = Exe("My..Forest.scr", TSceneSpec());
+  for (const TSaverPlacement placement : {TSaverPlacement::FullScreen, TSaverPlacement::HostWindow}) {
+    Window = TFakeWindow();
+    std::vector<std::string> told;
+    Form = std::make_unique<TfmStndAlneScr>(exe, TUserSettings(), Window, Sound, Music, placement);
+    Form->SceneFolderChosen = [&](const std::string& folder) { told.push_back(folder); };
+    Window.Attach(*Form);
+    Form->FormCreate();
+    Form->FormShow();
+    EXPECT_TRUE(Form->SceneRunning());
+    EXPECT_EQ(Form->StartError, "");
+    const std::string own = placement == TSaverPlacement::HostWindow
+                                ? "My..Forest.scr-" + std::to_string(ProcessId())
+                                : std::string("My..Forest.scr");
+    EXPECT_EQ(told, std::vector<std::string>{Runtime.Path() + own + "/"});
+    CloseAndDestroy();
+    EXPECT_EQ(Form->LastError, "");
+    EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
   }
 }
 
@@ -395,13 +419,13 @@ TSceneSpec SoundScene() {
 
 TEST_F(StndAlneScr, SoundSlotsStartByTheirPlayModes) {
   auto& form = Show(Exe("Sounds.scr", SoundScene()));
-  const std::string& dir = form.SceneFolder;
+  const std::string& dir = Probe::SceneFolder(form);
   EXPECT_EQ(Sound.Loaded, (std::vector<std::pair<int, std::string>>{
                               {0, dir + "sound0.wav"}, {2, dir + "sound2.wav"}, {3, dir + "sound3.wav"}}));
-  ASSERT_NE(form.SoundEffect, nullptr);
-  EXPECT_EQ(form.SoundEffect->GetFileNames().size(), 4u);
-  EXPECT_EQ(form.SoundEffect->GetFileNames()[1], "");
-  EXPECT_FALSE(form.SoundSlots[1].Loaded);
+  ASSERT_NE(Probe::SoundEffect(form), nullptr);
+  EXPECT_EQ(Probe::SoundEffect(form)->GetFileNames().size(), 4u);
+  EXPECT_EQ(Probe::SoundEffect(form)->GetFileNames()[1], "");
+  EXPECT_FALSE(Probe::SoundSlots(form).Loaded(1));
 
   // At show: the loop starts, the every-frame sound starts, the five-second bell waits.
   ASSERT_EQ(Sound.Plays.size(), 2u);
@@ -435,12 +459,12 @@ TEST_F(StndAlneScr, SoundOffStartsNothing) {
 TEST_F(StndAlneScr, FallBackPlaysOnlyTheFirstSound) {
   Sound.FailAtChannel = 3;
   auto& form = Show(Exe("Fallback.scr", SoundScene()));
-  EXPECT_EQ(form.SoundEffect->GetMode(), TSoundEffect::kFallBack);
+  EXPECT_EQ(Probe::SoundEffect(form)->GetMode(), TSoundEffect::kFallBack);
   EXPECT_EQ(Sound.Closed, (std::vector<int>{0, 1, 2}));  // the channels made before the failure
   for (int i = 0; i < 200; ++i) Frame();
   EXPECT_TRUE(Sound.Plays.empty());
   ASSERT_EQ(Sound.SimplePlays.size(), 1u);
-  EXPECT_EQ(Sound.SimplePlays[0].first, form.SceneFolder + "sound0.wav");
+  EXPECT_EQ(Sound.SimplePlays[0].first, Probe::SceneFolder(form) + "sound0.wav");
   EXPECT_TRUE(Sound.SimplePlays[0].second);
   CloseAndDestroy();
   EXPECT_EQ(Sound.SimpleStops, 2);  // at the close and as the effects are freed
@@ -452,7 +476,7 @@ TEST_F(StndAlneScr, CloseDuringASoundStartAbandonsTheFrame) {
   // A host that runs the close from inside the message processing after a sound start.
   Window.OnProcessMessages = [&] { form.FormClose(); };
   Frame();
-  EXPECT_TRUE(form.Closing);
+  EXPECT_TRUE(Probe::Closing(form));
   EXPECT_EQ(Window.Paints, paints);
   form.FormDestroy();
   EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
@@ -469,7 +493,7 @@ TSceneSpec MusicScene(bool music) {
 
 TEST_F(StndAlneScr, MusicPlaysAndStartsAgainWhenItEnds) {
   auto& form = Show(Exe("Music.scr", MusicScene(true)));
-  ASSERT_EQ(Music.Opened, (std::vector<std::string>{form.SceneFolder + "music.ogg"}));
+  ASSERT_EQ(Music.Opened, (std::vector<std::string>{Probe::SceneFolder(form) + "music.ogg"}));
   EXPECT_EQ(Music.Volumes, (std::vector<int32_t>{25}));
   EXPECT_EQ(Music.Plays, 1);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/ResourceLimits.hpp"
 #include "scene/ContainerWriter.hpp"
@@ -104,21 +105,26 @@ TEST(ProjectExtractorScan, MissesWhatTheRuleMisses) {
 TEST(ProjectExtractorCopy, CopiesByPosition) {
   test::TempDir dir;
   std::string exe = dir.File("scene.scr");
-  test::WriteFile(exe, "ELF..." + Container({"header", "", std::string(2500, 'g'), "last"}));
 
-  // A single name writes only resource 0, whatever the name says.
-  ExtractResources(exe, {dir.File("ZRTemp.zrp")});
-  EXPECT_EQ(test::ReadFile(dir.File("ZRTemp.zrp")), "header");
-  EXPECT_FALSE(FileExists(dir.File("1")));
+  // A header that names only itself writes only resource 0, whatever the name says.
+  test::WriteFile(exe, "ELF..." + Container({HeaderText({"ZRTemp.zrp"}), "project"}));
+  TUnpackedScene s = UnpackSceneTo(exe, dir.Path());
+  EXPECT_EQ(s.ResourcePaths, std::vector<std::string>{dir.File("ZRTemp.zrp")});
+  EXPECT_EQ(test::ReadFile(dir.File("ZRTemp.zrp")), HeaderText({"ZRTemp.zrp"}));
+  EXPECT_EQ(s.ProjectPath, "");
 
-  // Size 0 gives an empty file; a resource larger than the buffer arrives whole; an empty name
-  // consumes its resource; more names than resources get no file.
-  ExtractResources(exe, {dir.File("0"), dir.File("1"), "", dir.File("3"), dir.File("4")});
-  EXPECT_EQ(test::ReadFile(dir.File("0")), "header");
+  // Size 0 gives an empty file; a resource larger than the buffer arrives whole; a resource
+  // without a name is passed over and the next one still lines up; a name beyond the container's
+  // resources gets no file.
+  const std::string header = HeaderText({"0", "1", "", "3", "4"});
+  test::WriteFile(exe, "ELF..." + Container({header, "", std::string(2500, 'g'), "last"}));
+  s = UnpackSceneTo(exe, dir.Path());
+  EXPECT_EQ(test::ReadFile(dir.File("0")), header);
   EXPECT_TRUE(FileExists(dir.File("1")));
   EXPECT_EQ(test::ReadFile(dir.File("1")), "");
   EXPECT_EQ(test::ReadFile(dir.File("3")), "last");
   EXPECT_FALSE(FileExists(dir.File("4")));
+  EXPECT_EQ(s.ResourcePaths, (std::vector<std::string>{dir.File("0"), dir.File("1"), dir.File("3")}));
 
   EXPECT_TRUE(ExtractResourceTo(exe, 2, dir.File("two")));
   EXPECT_EQ(test::ReadFile(dir.File("two")), std::string(2500, 'g'));
@@ -129,10 +135,11 @@ TEST(ProjectExtractorCopy, CopiesByPosition) {
 TEST(ProjectExtractorCopy, TruncatedContainerGivesWhatTheFileHolds) {
   test::TempDir dir;
   std::string exe = dir.File("cut.scr");
-  std::string full = Container({"header", std::string(3000, 'p'), "media"});
-  test::WriteFile(exe, full.substr(0, 13 + 4 + 4 + 6 + 4 + 1200));
-  ExtractResources(exe, {dir.File("0"), dir.File("1"), dir.File("2")});
-  EXPECT_EQ(test::ReadFile(dir.File("0")), "header");
+  const std::string header = HeaderText({"0", "1", "2"});
+  std::string full = Container({header, std::string(3000, 'p'), "media"});
+  test::WriteFile(exe, full.substr(0, 13 + 4 + 4 + header.size() + 4 + 1200));
+  const TUnpackedScene s = UnpackSceneTo(exe, dir.Path());
+  EXPECT_EQ(s.ProjectPath, dir.File("1"));
   EXPECT_EQ(test::ReadFile(dir.File("1")), std::string(1200, 'p'));
   EXPECT_TRUE(FileExists(dir.File("2")));
   EXPECT_EQ(test::ReadFile(dir.File("2")), "");
@@ -140,11 +147,17 @@ TEST(ProjectExtractorCopy, TruncatedContainerGivesWhatTheFileHolds) {
   EXPECT_EQ(test::ReadFile(dir.File("one")), std::string(1200, 'p'));
 }
 
-// UnpackScene under a TMPDIR of the test's own.
+// Unpacking into a program's scene folder under a TMPDIR of the test's own.
 class ProjectExtractorUnpack : public ::testing::Test {
  protected:
   test::TempDir Tmp, Exe;
   test::ScopedEnv TmpDir{test::kTempDirVariable, Tmp.Path()};
+
+  TUnpackedScene UnpackScene(const std::string& exe) {
+    const std::string folder = Tmp.Path() + ExtractFileName(exe) + "/";
+    EnsurePrivateDirectory(folder);
+    return UnpackSceneTo(exe, folder);
+  }
 };
 
 TEST_F(ProjectExtractorUnpack, EightResourcesIntoTheSceneFolder) {
@@ -167,11 +180,6 @@ TEST_F(ProjectExtractorUnpack, EightResourcesIntoTheSceneFolder) {
   EXPECT_EQ(s.MusicPath, s.Folder + "music.mp3");
   EXPECT_EQ(s.MusicVolume, 70);
   EXPECT_EQ(s.SoundVolume, 100);
-#ifndef _WIN32
-  struct stat st{};
-  ASSERT_EQ(::lstat(s.Folder.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-#endif
 }
 
 TEST_F(ProjectExtractorUnpack, NoContainerAndNoProject) {
@@ -246,14 +254,6 @@ TEST_F(ProjectExtractorUnpack, SymlinksAreNotFollowed) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(test::ReadFile(folder + "obj0.gif"), "picture");
 }
-
-TEST_F(ProjectExtractorUnpack, SceneFolderThatIsASymlinkIsRefused) {
-  std::string exe = Exe.File("dir.scr");
-  test::WriteFile(exe, Container({HeaderText({"ZRHeader.dat"})}));
-  ASSERT_EQ(::symlink(Exe.Path().c_str(), (Tmp.Path() + "dir.scr").c_str()), 0);
-  EXPECT_THROW(UnpackScene(exe), std::runtime_error);
-  EXPECT_FALSE(FileExists(Exe.File("ZRHeader.dat")));
-}
 #endif
 
 TEST_F(ProjectExtractorUnpack, LargeIndicesCostOnlyWhatTheFileHolds) {
@@ -317,7 +317,7 @@ TEST_F(ProjectExtractorUnpack, AStopRequestEndsTheUnpackingAndLeavesNothing) {
   test::WriteFile(exe, Container({HeaderText({"ZRHeader.dat", "p.zrp"}), std::string(5000, 'p')}));
   std::atomic<bool> stop{true};
   TUnpackedScene s = UnpackSceneTo(exe, Tmp.Path(), &stop);
-  EXPECT_EQ(s.Error, "the program was asked to stop");
+  EXPECT_EQ(s.Error, kUnpackStopped);
   EXPECT_TRUE(s.ResourcePaths.empty());
   EXPECT_TRUE(std::filesystem::is_empty(Tmp.Path()));
   stop = false;

@@ -2,6 +2,7 @@
 // A fresh folder under the system's temporary directory, removed with everything in it when
 // the test ends.
 #include <string>
+#include <vector>
 
 namespace lumi::test {
 
@@ -43,5 +44,7 @@ class ScopedEnv {
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// What a folder holds, names only, sorted; empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 }  // namespace lumi::test

@@ -1,10 +1,10 @@
-#include "saver/HostedSceneFolder.hpp"
+#include "scene/HostedSceneFolder.hpp"
 
 #include <map>
 #include <stdexcept>
 
-#include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
+#include "scene/SceneFolderName.hpp"
 
 namespace lumi {
 
@@ -52,7 +52,7 @@ void RemoveStaleHostedFolders(const std::string& tempDir, const std::string& sce
 
 THostedSceneFolder::THostedSceneFolder(const std::string& tempDir, const std::string& sceneName) {
   const std::string stem = sceneName + "-" + std::to_string(ProcessId());
-  if (!IsPlainFileName(sceneName) || !IsPlainFileName(stem))
+  if (!IsSceneFolderName(sceneName))
     throw std::runtime_error("Unable to create the scene folder for " + sceneName);
   RemoveStaleHostedFolders(tempDir, sceneName);
   Lease = std::make_unique<TFileLock>(tempDir + stem + kLeaseExtension);

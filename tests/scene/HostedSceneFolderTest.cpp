@@ -4,8 +4,7 @@
 
 #include "platform/os/Files.hpp"
 #include "platform/os/InstanceLock.hpp"
-#include "saver/HostedSceneFolder.hpp"
-#include "saver/SaverFixtures.hpp"
+#include "scene/HostedSceneFolder.hpp"
 #include "support/TempDir.hpp"
 
 namespace lumi {
