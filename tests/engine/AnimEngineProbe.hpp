@@ -17,6 +17,8 @@ class TAnimEngineProbe {
   const TBitmap32& WaveLayer() const { return E.WaveLayer; }
   TBitmap32& Composite() const { return E.Composite; }
   const TBitmap32& ReflectionPicture() const { return E.ReflectionPicture; }
+  bool WeatherOn() const { return E.WeatherOn; }
+  int32_t Speed() const { return E.Speed; }
   TSnow* Snow() const { return E.Overlays.Snow.get(); }
   TRain* Rain() const { return E.Overlays.Rain.get(); }
   // First and last row of region k; TRegionLayout::kNoRegionTop and 0 while it has no pixels.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/AnimEngineProbe.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
@@ -181,7 +182,7 @@ TEST_F(ConfigDialog, AutoPreviewPlaysTheSceneSilentWithWeatherAndNoClockAtOneFra
   ASSERT_TRUE(Controls.TimerOn);
   ASSERT_NE(Form->Scene.Engine, nullptr);
   EXPECT_FALSE(Form->Scene.Engine->ShowClock);
-  EXPECT_TRUE(Form->Scene.Engine->WeatherOn);
+  EXPECT_TRUE(TAnimEngineProbe(*Form->Scene.Engine).WeatherOn());
   EXPECT_EQ(Form->Scene.Project->Speed, 200);
 
   const int before = Controls.Previews;
@@ -224,7 +225,7 @@ TEST_F(ConfigDialog, TheTrackBarStopsThePreviewAndResetOnlyActsOnAChange) {
   // Ticked again: the scene starts from its beginning at the new speed.
   Controls.Click(TConfigCheck::AutoPreview);
   EXPECT_TRUE(Controls.TimerOn);
-  EXPECT_EQ(Form->Scene.Engine->Speed, 180);
+  EXPECT_EQ(TAnimEngineProbe(*Form->Scene.Engine).Speed(), 180);
   Form->SpeedButton6Click();
   EXPECT_EQ(Controls.Position, 10);
   EXPECT_FALSE(Controls.TimerOn);
