@@ -21,14 +21,6 @@ void TChangeTracker::BeginOverlays(bool overlay) {
   Current = overlay;
 }
 
-void TChangeTracker::MarkDirty(TRect rect) {
-  rect.Left = std::max(rect.Left, 0);
-  rect.Top = std::max(rect.Top, 0);
-  rect.Right = std::min(rect.Right, Width);
-  rect.Bottom = std::min(rect.Bottom, Height);
-  if (rect.Left < rect.Right && rect.Top < rect.Bottom) CompositeDirty.push_back(rect);
-}
-
 void TChangeTracker::EndFrame(bool whole, bool overlay, const TBitmap32* output, std::span<const TRect> water) {
   // A stale Composite (rain) or a switch of the output picture shows everything anew.
   CollectChanged(whole || ChangedAll || output != LastOutput || (overlay && !Current), overlay, water);

@@ -3,6 +3,7 @@
 // Composite (the Composite equals the WaveLayer everywhere else, so only they and the rows the
 // water wrote need restoring next frame), and merges this frame's changes with the last frame's
 // overlays into a few rectangles for the window to copy.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,8 +28,15 @@ class TChangeTracker {
   // The Composite is restored: this frame's overlays follow (`overlay`: the frame is composed in
   // the Composite).
   void BeginOverlays(bool overlay);
-  // An overlay drew inside `rect`, clipped to the picture.
-  void MarkDirty(TRect rect);
+  // An overlay drew inside `rect`, clipped to the picture. Inline: a thousand snow flakes call it
+  // every frame.
+  void MarkDirty(TRect rect) {
+    rect.Left = std::max(rect.Left, 0);
+    rect.Top = std::max(rect.Top, 0);
+    rect.Right = std::min(rect.Right, Width);
+    rect.Bottom = std::min(rect.Bottom, Height);
+    if (rect.Left < rect.Right && rect.Top < rect.Bottom) CompositeDirty.push_back(rect);
+  }
   // An overlay drew where no rectangle says (the long streaks of rain).
   void MarkUntracked() { Current = false; }
 
