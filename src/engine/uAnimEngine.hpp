@@ -52,10 +52,6 @@ class TAnimEngine {
 
   // Draws the clock layer; set before Start.
   bool ShowClock = false;
-  // The weather layer is on; SetWeather switches it.
-  bool WeatherOn = false;
-  // Playback speed in percent, the project's as of SetProject.
-  int32_t Speed = 100;
   // The picture's size as of Start.
   int32_t Height = 0, Width = 0;
   // Created with the engine; its Corner may change at any time.
@@ -66,6 +62,11 @@ class TAnimEngine {
 
   bool HasOverlay() const;
   void BuildReflection();
+
+  // The weather layer is on; SetWeather switches it.
+  bool WeatherOn = false;
+  // Playback speed in percent, the project's as of SetProject.
+  int32_t Speed = 100;
 
   std::array<int32_t, kWaveCount> Phase{};
   TBitmap32 ReflectionPicture;
