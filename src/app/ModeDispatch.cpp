@@ -23,6 +23,12 @@ TPlayerMode DispatchMode(const std::vector<std::string>& args, const std::string
   return TPlayerMode::None;
 }
 
+std::string DispatchHandle(const std::vector<std::string>& args) {
+  if (args.empty()) return {};
+  if (args[0].size() > 3 && args[0][2] == ':') return args[0].substr(3);
+  return args.size() > 1 ? args[1] : std::string();
+}
+
 const char* ModeName(TPlayerMode mode) {
   switch (mode) {
     case TPlayerMode::Password: return "password";

@@ -1,11 +1,11 @@
 #include "app/SaverRun.hpp"
 
-#include <cstdio>
 #include <exception>
 
 namespace lumi {
 
-int RunSaverForm(IWindowHost& host, TfmStndAlneScr& form, const std::atomic<bool>* stop) {
+int RunSaverForm(IWindowHost& host, TfmStndAlneScr& form, const std::atomic<bool>* stop,
+                 const TErrorReport& report) {
   host.Attach(form);
   form.Stop = stop;
   form.FormCreate();
@@ -14,11 +14,11 @@ int RunSaverForm(IWindowHost& host, TfmStndAlneScr& form, const std::atomic<bool
   try {
     form.FormShow();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "lumiscape: cannot start the scene: %s\n", e.what());
+    report(std::string("cannot start the scene: ") + e.what());
     started = false;
     code = 1;
   }
-  if (!form.StartError.empty()) std::fprintf(stderr, "lumiscape: %s\n", form.StartError.c_str());
+  if (!form.StartError.empty()) report(form.StartError);
   if (started) {
     host.Show();
     host.Run(stop);
@@ -27,7 +27,7 @@ int RunSaverForm(IWindowHost& host, TfmStndAlneScr& form, const std::atomic<bool
   }
   form.FormDestroy();
   if (!form.LastError.empty()) {
-    std::fprintf(stderr, "lumiscape: %s\n", form.LastError.c_str());
+    report(form.LastError);
     code = 1;
   }
   return code;

@@ -49,6 +49,15 @@ TEST(ModeDispatch, TableOfSwitchesAndFileNames) {
   }
 }
 
+TEST(ModeDispatch, TheHandleAttachedOrNext) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"/p", "4711"}, "4711"}, {{"/c:4711"}, "4711"}, {{"/C:0x2a", "99"}, "0x2a"}, {{"/c:", "12"}, "12"},
+      {{"/P"}, ""},           {{}, ""},                 {{"/S", "7"}, "7"},
+  };
+  for (const auto& [args, handle] : cases)
+    EXPECT_EQ(DispatchHandle(args), handle) << (args.empty() ? std::string("(none)") : args[0]);
+}
+
 TEST(PlayerOptions, ConsumedBeforeTheDispatch) {
   struct Case {
     std::vector<std::string> args;

@@ -1,0 +1,55 @@
+#pragma once
+// The platform pieces the player's flow runs a mode with: one set per window system (X11 with
+// SDL and FLTK, Win32, ...), chosen at start. The flow decides what runs; the pieces only make
+// the system's windows, sound and dialog, and carry messages to the user.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/IForeignWindow.hpp"
+#include "platform/ISoundBackend.hpp"
+#include "platform/IWindowHost.hpp"
+#include "saver/FStndAlneScr.hpp"
+
+namespace lumi {
+
+// The title of the player's own windows.
+inline constexpr char kAppTitle[] = "Lumiscape Screensaver";
+
+// The sound effects and the music of one run; they may share a device, which lives as long as
+// this object.
+class IPlayerAudio {
+ public:
+  virtual ~IPlayerAudio() = default;
+  virtual ISoundBackend& Sound() = 0;
+  virtual IMusicPlayer& Music() = 0;
+};
+
+class IPlayerPlatform {
+ public:
+  virtual ~IPlayerPlatform() = default;
+
+  // Whether a screen-saver host's window (-root, -window-id, $XSCREENSAVER_WINDOW) can be played
+  // in; the flow refuses hosted starts where it cannot.
+  virtual bool CanHost() const = 0;
+  // The saver window, hidden, for `placement` (the value the form is given too). `hostWindow`
+  // names the host's window of a HostWindow placement; 0 is the root window. Throws
+  // std::runtime_error when there is no display or the window cannot be made.
+  virtual std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) = 0;
+  // The host's preview window (/P) named by `id`. Throws std::runtime_error when the window
+  // system cannot be reached.
+  virtual std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) = 0;
+  // The sound effects and the music; without a sound device they run silent rather than fail.
+  virtual std::unique_ptr<IPlayerAudio> MakeAudio() = 0;
+  // The settings dialog of the scene in `exePath` (/C), run until it closes or `stop` is set.
+  // `owner` is the window of the program that asked (/C:<id>), where the system has owners.
+  // Returns the exit code.
+  virtual int RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,
+                                const std::atomic<bool>* stop) = 0;
+  // Tells the user why a start cannot go on or the scene cannot play.
+  virtual void ReportError(const std::string& message) = 0;
+};
+
+}  // namespace lumi

@@ -1,0 +1,24 @@
+#pragma once
+// The player's pieces on an X11 desktop: its own windows and its sound on SDL, the windows of a
+// screen-saver host and of the preview through Xlib, the settings dialog on FLTK, messages on
+// standard error.
+#include "app/PlayerPlatform.hpp"
+
+namespace lumi {
+
+class TX11Platform final : public IPlayerPlatform {
+ public:
+  // Makes SDL's process-wide settings before any SDL subsystem starts.
+  TX11Platform();
+
+  bool CanHost() const override { return true; }
+  std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
+  std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
+  std::unique_ptr<IPlayerAudio> MakeAudio() override;
+  // An X11 dialog has no owner window to attach to: `owner` is ignored.
+  int RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,
+                        const std::atomic<bool>* stop) override;
+  void ReportError(const std::string& message) override;
+};
+
+}  // namespace lumi

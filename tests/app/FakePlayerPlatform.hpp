@@ -1,0 +1,37 @@
+#pragma once
+// The platform pieces of the flow's tests: every piece the flow asks for is written down; the
+// saver window is the fixture's fake window, the preview window one that is already gone, the
+// settings dialog closes at once.
+#include <string>
+#include <vector>
+
+#include "app/PlayerPlatform.hpp"
+#include "saver/SaverFixtures.hpp"
+
+namespace lumi::test {
+
+class TFakePlayerPlatform final : public IPlayerPlatform {
+ public:
+  TFakePlayerPlatform(TFakeWindow& window, TFakeSound& sound, TFakeMusic& music)
+      : Window(window), Sound(sound), Music(music) {}
+
+  bool Hosting = true;
+  std::string WindowFailure;        // MakeSaverWindow throws it when set
+  std::vector<std::string> Calls;   // "audio", "saver window: full screen", "preview window 4711", ...
+  std::vector<std::string> Errors;  // what reached the user
+
+  bool CanHost() const override { return Hosting; }
+  std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
+  std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
+  std::unique_ptr<IPlayerAudio> MakeAudio() override;
+  int RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,
+                        const std::atomic<bool>* stop) override;
+  void ReportError(const std::string& message) override { Errors.push_back(message); }
+
+ private:
+  TFakeWindow& Window;
+  TFakeSound& Sound;
+  TFakeMusic& Music;
+};
+
+}  // namespace lumi::test

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "FakePlayerPlatform.hpp"
+#include "app/PlayerFlow.hpp"
+#include "platform/os/Files.hpp"
+#include "platform/os/InstanceLock.hpp"
+
+using namespace lumi;
+using namespace lumi::test;
+
+namespace {
+
+// The stop watchdog's clock: still until Start, then each wait moves it on by the time waited
+// (and lets a moment of real time pass, so that the stuck main thread is not starved).
+class TWatchdogClock final : public IClock {
+ public:
+  void Start() { Moving = true; }
+  uint32_t TickCount() override { return Tick.load(); }
+  void Sleep(uint32_t ms) override {
+    if (Moving) Tick += ms;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  TTimeOfDay LocalTime() override { return {}; }
+
+ private:
+  std::atomic<bool> Moving{false};
+  std::atomic<uint32_t> Tick{5000};
+};
+
+TfmStndAlneScr& FormOf(TFakeWindow& window) { return dynamic_cast<TfmStndAlneScr&>(*window.Form); }
+
+class PlayerFlow : public ::testing::Test, protected TPlayerSurroundings {
+ protected:
+  std::atomic<bool> Stop{false};
+  TWatchdogClock WatchClock;
+  std::atomic<bool> Ended{false};
+  TFakePlayerPlatform Platform{Window, Sound, Music};
+  int Choices = 0;
+  std::string Scr, Exe;
+
+  void SetUp() override {
+    SetClock(&SimClock);
+    Scr = Home.File("Harbour.scr");
+    Exe = Home.File("Harbour.exe");
+    WriteSceneFile(Scr, SceneContainer(TSceneSpec()));
+    WriteSceneFile(Exe, SceneContainer(TSceneSpec()));
+    // A player that reached its window plays one frame and is closed.
+    Window.OnPaint = [this] { Window.RequestClose(); };
+  }
+  void TearDown() override { SetClock(nullptr); }
+
+  TPlayerStart Start(std::vector<std::string> args, const std::string& programFile, const char* env = nullptr) {
+    TPlayerStart start;
+    start.Args = std::move(args);
+    start.ProgramFile = programFile;
+    start.SelfFile = programFile;
+    start.ScreensaverWindowEnv = env;
+    start.Version = "9.8.7";
+    start.Stop = &Stop;
+    start.LockFolder = Home.Path();
+    start.WatchdogClock = &WatchClock;
+    start.EndProcess = [this] { Ended = true; };
+    return start;
+  }
+  int Run(const TPlayerStart& start) {
+    return RunPlayer(start, [this](const TPlayerOptions&) -> IPlayerPlatform& {
+      ++Choices;
+      return Platform;
+    });
+  }
+  int Run(std::vector<std::string> args, const char* env = nullptr) { return Run(Start(std::move(args), Scr, env)); }
+};
+
+TEST_F(PlayerFlow, EachStartReachesItsMode) {
+  struct Case {
+    std::vector<std::string> args;
+    bool exe;  // started as Harbour.exe, else Harbour.scr
+    const char* env;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> fullScreen{"audio", "saver window: full screen"};
+  const std::vector<std::string> standAlone{"audio", "saver window: stand-alone"};
+  std::vector<Case> cases = {
+      {{"/S"}, false, nullptr, fullScreen},
+      {{"/s"}, true, nullptr, standAlone},  // the window follows the name
+      {{}, true, nullptr, standAlone},
+      {{"--speed", "200"}, true, nullptr, standAlone},
+      {{"--scene", "EXE", "/S"}, false, nullptr, standAlone},  // the scene stands in for the program
+      {{}, false, nullptr, {"settings dialog of Harbour.scr, no owner"}},
+      {{"/c:4711"}, false, nullptr, {"settings dialog of Harbour.scr, owner 4711"}},
+      {{"/C", "0x10"}, false, nullptr, {"settings dialog of Harbour.scr, owner 16"}},
+      {{"/C", "x"}, false, nullptr, {"settings dialog of Harbour.scr, no owner"}},
+      {{"/P", "4711"}, false, nullptr, {"preview window 4711"}},
+      {{"/p:4711"}, false, nullptr, {"preview window 4711"}},
+      {{"/A", "4711"}, false, nullptr, {}},
+      {{"/X"}, false, nullptr, {}},
+#ifndef _WIN32  // hosted players exist only on X11
+      {{"-window-id", "4711"}, false, nullptr, {"audio", "saver window: host 4711"}},
+      {{"-root", "/C"}, false, nullptr, {"audio", "saver window: host 0"}},
+      {{}, true, "0x1e00003", {"audio", "saver window: host 31457283"}},
+#endif
+  };
+  for (Case& c : cases) {
+    for (std::string& a : c.args)
+      if (a == "EXE") a = Exe;
+    const std::string what = (c.args.empty() ? std::string("(none)") : c.args[0]) + (c.exe ? " on .exe" : " on .scr");
+    Platform.Calls.clear();
+    Window.Caption.clear();
+    EXPECT_EQ(Run(Start(c.args, c.exe ? Exe : Scr, c.env)), 0) << what;
+    EXPECT_EQ(Platform.Calls, c.calls) << what;
+    EXPECT_TRUE(Platform.Errors.empty()) << what << ": " << Platform.Errors.front();
+    // A saver window played the scene and left nothing behind.
+    if (c.calls.size() == 2) {
+      EXPECT_EQ(Window.Caption, "Harbour at Dusk") << what;
+    }
+    EXPECT_EQ(FolderEntries(Runtime.Path()), std::vector<std::string>{}) << what;
+  }
+  EXPECT_FALSE(Ended);
+}
+
+TEST_F(PlayerFlow, TheNameRulesGoByTheStartedNameTheSceneByTheRealFile) {
+  // A link named Lake.exe to the player that carries the scene.
+  TPlayerStart start = Start({}, Home.File("Lake.exe"));
+  start.SelfFile = Scr;
+  EXPECT_EQ(Run(start), 0);
+  EXPECT_EQ(Platform.Calls, (std::vector<std::string>{"audio", "saver window: stand-alone"}));
+  EXPECT_EQ(Window.Caption, "Harbour at Dusk");
+}
+
+TEST_F(PlayerFlow, AnswersAndRefusalsThatNeedNoWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> errors;  // through the platform pieces
+    bool choosesPlatform;
+  };
+  const std::string missing = Home.File("Missing.scr");
+  const Case cases[] = {
+      {{"--speed", "0"}, 2, {}, false},
+      {{"-window-id", "twelve"}, 2, {}, false},
+      {{"--help"}, 0, {}, false},
+      {{"--version"}, 0, {}, false},
+      {{"--scene", missing, "/S"}, 2, {"cannot read the scene file " + missing}, true},
+      {{"/P", "x"}, 1, {"'x' is not a valid window handle"}, true},
+      {{"/P"}, 1, {"'' is not a valid window handle"}, true},
+  };
+  for (const Case& c : cases) {
+    Choices = 0;
+    Platform.Errors.clear();
+    EXPECT_EQ(Run(c.args), c.code) << c.args[0];
+    EXPECT_EQ(Platform.Errors, c.errors) << c.args[0];
+    EXPECT_EQ(Choices > 0, c.choosesPlatform) << c.args[0];
+    EXPECT_TRUE(Platform.Calls.empty()) << c.args[0];
+  }
+  // A system without hosted players refuses them.
+  Platform.Hosting = false;
+  for (const char* env : {static_cast<const char*>(nullptr), "4711"}) {
+    Platform.Errors.clear();
+    EXPECT_EQ(Run(env ? std::vector<std::string>{"/S"} : std::vector<std::string>{"-root"}, env), 2);
+    EXPECT_EQ(Platform.Errors, std::vector<std::string>{"-root and -window-id are for X11 screen-saver hosts"});
+    EXPECT_TRUE(Platform.Calls.empty());
+  }
+}
+
+TEST_F(PlayerFlow, ErrorsOfTheSaverReachTheUserThroughThePieces) {
+  Platform.WindowFailure = "no display";
+  EXPECT_EQ(Run({"/S"}), 1);
+  EXPECT_EQ(Platform.Errors, std::vector<std::string>{"no display"});
+
+  // The form's own report: a file that carries no scene plays black.
+  Platform.WindowFailure.clear();
+  Platform.Errors.clear();
+  const std::string empty = Home.File("Empty.scr");
+  WriteFile(empty, "no scene here");
+  EXPECT_EQ(Run({"--scene", empty, "/S"}), 0);
+  ASSERT_EQ(Platform.Errors.size(), 1u);
+  EXPECT_FALSE(Platform.Errors[0].empty());
+}
+
+TEST_F(PlayerFlow, OneInstanceAtATimeButHostedPlayersTakeNoLock) {
+  bool lockedWhilePlaying = false;
+  Window.OnPaint = [&] {
+    lockedWhilePlaying = TInstanceLock(Home.Path()).State() == TInstanceLock::TState::Busy;
+    Window.RequestClose();
+  };
+  EXPECT_EQ(Run({"/S"}), 0);
+  EXPECT_TRUE(lockedWhilePlaying);
+
+  std::optional<TInstanceLock> other(std::in_place, Home.Path());
+  ASSERT_EQ(other->State(), TInstanceLock::TState::Held);
+  Platform.Calls.clear();
+  for (const char* mode : {"/S", "/P", "/C"}) EXPECT_EQ(Run({mode, "4711"}), 0) << mode;
+  EXPECT_TRUE(Platform.Calls.empty());
+  EXPECT_TRUE(Platform.Errors.empty());
+#ifndef _WIN32
+  EXPECT_EQ(Run({"-window-id", "4711"}), 0);
+  EXPECT_EQ(Platform.Calls, (std::vector<std::string>{"audio", "saver window: host 4711"}));
+  other.reset();
+  EXPECT_EQ(Run({"-window-id", "4711"}), 0);
+  EXPECT_FALSE(lockedWhilePlaying);
+#endif
+}
+
+TEST_F(PlayerFlow, AStopLeftUnansweredRemovesTheSceneFolderAndEndsTheProcess) {
+  std::string folder;
+  bool folderWasThere = false;
+  std::atomic<bool> goneAtTheEnd{false};
+  // A frame that never ends: the main thread cannot answer the stop.
+  Window.OnPaint = [&] {
+    folder = FormOf(Window).SceneFolder;
+    folderWasThere = DirectoryExists(folder);
+    Stop = true;
+    WatchClock.Start();
+    for (int i = 0; i < 10000 && !Ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  TPlayerStart start = Start({"/S"}, Scr);
+  start.EndProcess = [&] {
+    goneAtTheEnd = !DirectoryExists(folder);
+    Ended = true;
+  };
+  Run(start);
+  EXPECT_TRUE(folderWasThere);
+  EXPECT_TRUE(Ended);
+  EXPECT_TRUE(goneAtTheEnd);
+}
+
+// A death test forks here; on Windows it would start the test program afresh, in other folders.
+#ifndef _WIN32
+TEST_F(PlayerFlow, AnExitFromInsideTheRunRemovesTheSceneFiles) {
+  // What Xlib does when the X server goes away.
+  Window.OnPaint = [] { std::exit(3); };
+  EXPECT_EXIT(Run({"/S"}), ::testing::ExitedWithCode(3), "");
+  EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
+}
+#endif
+
+}  // namespace
