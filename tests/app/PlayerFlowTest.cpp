@@ -8,6 +8,7 @@
 #include "app/PlayerFlow.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/os/InstanceLock.hpp"
+#include "saver/SaverWindowProbe.hpp"
 
 using namespace lumi;
 using namespace lumi::test;
@@ -211,7 +212,7 @@ TEST_F(PlayerFlow, AStopLeftUnansweredRemovesTheSceneFolderAndEndsTheProcess) {
   std::atomic<bool> goneAtTheEnd{false};
   // A frame that never ends: the main thread cannot answer the stop.
   Window.OnPaint = [&] {
-    folder = FormOf(Window).SceneFolder;
+    folder = TSaverWindowProbe::SceneFolder(FormOf(Window));
     folderWasThere = DirectoryExists(folder);
     Stop = true;
     WatchClock.Start();

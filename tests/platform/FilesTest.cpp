@@ -171,7 +171,9 @@ TEST(AtomicWrite, AFolderThatTakesNoNewNamesRewritesTheFileInPlace) {
   const std::string folder = tmp.File("scenes"), path = folder + "/Forest.ini";
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   lumi::test::WriteFile(path, "a longer old text");
-  if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   const struct stat before = StatOf(path);
