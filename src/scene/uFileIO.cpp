@@ -1,6 +1,7 @@
 #include "scene/uFileIO.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -137,7 +138,8 @@ void DecodeRunMap(const TDynIntArray& map, TBitmap32& bmp) {
     if (count <= 0) continue;
     if (width == 0) throw std::runtime_error("Region map has runs but a width of 0");
     if (count > total - pos) throw std::runtime_error("Region map runs past its last row");
-    std::fill_n(bmp.Bits.begin() + pos, count, ColourOfRegionIndex(index));
+    // pos < total, and the picture limit keeps total within the address space.
+    std::fill_n(bmp.Bits.begin() + std::ptrdiff_t(pos), count, ColourOfRegionIndex(index));
     pos += count;
   }
 }
