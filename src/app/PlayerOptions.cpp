@@ -100,7 +100,8 @@ std::string PlayerUsage(const std::string& programName) {
          "  /S             full-screen screensaver\n"
          "  /C, none       settings dialog (none on a file ending in .exe: stand-alone player);\n"
          "                 a parent window given as /C:<id> or /C <id> is ignored on X11\n"
-         "  /P <window>    draw the scene's background into the X11 window (decimal id)\n"
+         "  /P <window>    draw the scene's background into the X11 window (decimal or 0x hex id;\n"
+         "                 also /P:<window>)\n"
          "  /A             change the saver password (nothing to do on Linux)\n"
          "\n"
          "Options (the settings options override the settings file beside the scene):\n" +
