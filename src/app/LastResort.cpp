@@ -27,10 +27,13 @@ TLastResort::TLastResort(const std::atomic<bool>& stop, IClock& clock, std::func
 
 int TLastResort::RunForm(IWindowHost& host, TfmStndAlneScr& form, const TErrorReport& report) {
   form.SceneFolderChosen = [this](const std::string& folder) { RememberSceneFolder(folder); };
+  // Forgotten however the run ends: an exception escaping it must not leave the exit clean-up a
+  // form that is gone.
+  struct TForget {
+    ~TForget() { gRunningForm = nullptr; }
+  } forget;
   gRunningForm = &form;
-  const int code = RunSaverForm(host, form, &Stop, report);
-  gRunningForm = nullptr;
-  return code;
+  return RunSaverForm(host, form, &Stop, report);
 }
 
 void TLastResort::RememberSceneFolder(const std::string& folder) {
