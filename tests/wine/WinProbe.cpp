@@ -3,7 +3,8 @@
 //                                  the version information of a program file
 //   win-probe.exe window TITLE     the visible top-level window titled TITLE: its frame, client
 //                                  size and monitor work area, and every child control with its
-//                                  text, centre on the screen and state
+//                                  text, rectangle on the screen and state
+//   win-probe.exe close TITLE      asks that window to close (WM_CLOSE), as its close box does
 // Exit code 1 when the file or the window is not there.
 #include <windows.h>
 #include <commctrl.h>
@@ -79,8 +80,9 @@ int Resources(const std::string& file) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT n = 0;
     if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &n) && fixed)
-      std::printf("version-fixed %lu.%lu.%lu.%lu\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
-                  HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+      std::printf("version-fixed %u.%u.%u.%u\n", unsigned(HIWORD(fixed->dwFileVersionMS)),
+                  unsigned(LOWORD(fixed->dwFileVersionMS)), unsigned(HIWORD(fixed->dwFileVersionLS)),
+                  unsigned(LOWORD(fixed->dwFileVersionLS)));
     for (const wchar_t* key : {L"ProductName", L"ProductVersion", L"FileVersion", L"FileDescription", L"OriginalFilename"}) {
       wchar_t* value = nullptr;
       const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
@@ -124,9 +126,19 @@ BOOL CALLBACK PrintChild(HWND w, LPARAM) {
   return TRUE;
 }
 
-int Window(const std::string& title) {
+HWND FindWindowTitled(const std::string& title) {
   TFind f{Widen(title)};
   EnumWindows(&FindVisible, reinterpret_cast<LPARAM>(&f));
+  return f.Found;
+}
+
+int Close(const std::string& title) {
+  HWND w = FindWindowTitled(title);
+  return w && PostMessageW(w, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
+int Window(const std::string& title) {
+  TFind f{Widen(title), FindWindowTitled(title)};
   if (!f.Found) return 1;
   RECT r, c;
   GetWindowRect(f.Found, &r);
@@ -149,5 +161,6 @@ int main(int argc, char** argv) {
   const std::string what = argv[1];
   if (what == "resources") return Resources(argv[2]);
   if (what == "window") return Window(argv[2]);
+  if (what == "close") return Close(argv[2]);
   return 2;
 }
