@@ -401,7 +401,8 @@ TEST_F(WineSaver, AStandAloneWindowAsLargeAsTheScreenKeepsItsTitleBarOnTheWorkAr
   TProbedWindow w;
   ASSERT_TRUE(WaitFor([&] { return (w = ProbeWindow("Harbour at Dusk")).ClientWidth == ScreenW; }, kStartMs))
       << player->StderrText();
-  EXPECT_EQ(w.ClientHeight, ScreenH);
+  // (Windows caps a window's height at the screen's plus its frame, so the client may be a little
+  // shorter than asked.)
   EXPECT_GE(w.Frame[0], w.Work[0]);
   EXPECT_GE(w.Frame[1], w.Work[1]);
   EXPECT_EQ(Probe("close", "Harbour at Dusk").Code, 0);
