@@ -52,14 +52,17 @@ TSceneDescription ReadDescriptionFolder(const std::string& iniPath) {
   d.Ini.LoadFromText(std::string(text.begin(), text.end()));
   const std::string folder = ExtractFilePath(iniPath);
   TIniStore source = d.Ini;
+  std::map<std::string, std::string> readAs;  // path -> name: a picture two objects share is read once
   ForEachFileKey(source, [&](const std::string& section, const std::string& key) {
     const std::string value = source.ReadString(section, key, "");
     if (value.empty()) return;
     const std::string path = value[0] == '/' ? value : folder + value;
+    if (auto it = readAs.find(path); it != readAs.end()) return d.Ini.WriteString(section, key, it->second);
     std::vector<uint8_t> bytes;
     if (!limits::ReadResourceFile(path, bytes, &error))
       throw std::runtime_error(iniPath + " [" + section + "] " + key + ": cannot read " + path + ": " + error);
-    d.Ini.WriteString(section, key, d.AddFile(value, "file", std::move(bytes)));
+    readAs[path] = d.AddFile(value, "file", std::move(bytes));
+    d.Ini.WriteString(section, key, readAs[path]);
   });
   d.RenamedNotes.clear();
   return d;
