@@ -23,18 +23,22 @@ void TObjectTicker::Start(const void* key, TTick tick) {
   if (it != Entries.end()) return;
   Entries.push_back({key, std::move(tick)});
   if (Running) return;
-  // The previous worker ended when its last object stopped; it holds no lock any more.
-  if (Worker.joinable()) Worker.join();
+  // Detached: a worker ends by itself once its last object stopped, and nobody waits for it
+  // (Stop waits for the tick, not for the thread).
   Running = true;
-  Worker = std::thread([this] { Run(); });
+  std::thread worker([this] { Run(); });
+  WorkerId = worker.get_id();
+  worker.detach();
 }
 
 void TObjectTicker::Stop(const void* key) {
   std::unique_lock<std::mutex> l(Mutex);
   Entries.erase(std::remove_if(Entries.begin(), Entries.end(), [&](const TEntry& e) { return e.Key == key; }),
                 Entries.end());
-  if (std::this_thread::get_id() == Worker.get_id()) return;
-  Idle.wait(l, [&] { return Ticking != key; });
+  if (std::this_thread::get_id() == WorkerId) return;
+  // The last object also waits for the worker to end: no worker outlives its objects or sleeps
+  // on a clock that goes with them.
+  Idle.wait(l, [&] { return Ticking != key && (!Entries.empty() || !Running); });
 }
 
 void TObjectTicker::Run() {
@@ -43,6 +47,7 @@ void TObjectTicker::Run() {
   for (;;) {
     if (Entries.empty()) {
       Running = false;
+      Idle.notify_all();
       return;
     }
     round.clear();

@@ -20,8 +20,8 @@ class TObjectTicker {
 
   // Ticks `key`'s `tick` from the next round on (again, if it was stopped).
   void Start(const void* key, TTick tick);
-  // Ticks `key` no more; returns once no tick of it is in progress (at once when called from a
-  // tick).
+  // Ticks `key` no more; returns once no tick of it is in progress, and after the last object's
+  // stop once the worker has ended (at once when called from a tick).
   void Stop(const void* key);
 
  private:
@@ -33,10 +33,10 @@ class TObjectTicker {
     TTick Tick;
   };
   std::mutex Mutex;
-  std::condition_variable Idle;  // a tick ended
+  std::condition_variable Idle;  // a tick or the worker ended
   std::vector<TEntry> Entries;
   const void* Ticking = nullptr;
-  std::thread Worker;
+  std::thread::id WorkerId;  // the running worker's
   bool Running = false;
 };
 
