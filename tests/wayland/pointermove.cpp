@@ -2,10 +2,12 @@
 // for the Wayland saver test: a headless compositor has no pointer of its own, and to the seat and
 // its clients a virtual pointer is a pointer like any other.
 //
-//   lumi_pointermove COUNT DX DY
-//       COUNT relative moves, each of (DX, DY) pixels and then (-DX, -DY) alternately so that the
-//       pointer stays where it was, 100 ms apart, each one a frame of its own. Exit 0 when the
-//       compositor took them, 1 when it offers no virtual pointer, 2 on a usage error.
+//   lumi_pointermove < COMMANDS
+//       creates the device, then for each line "COUNT DX DY" of standard input makes COUNT relative
+//       moves, (DX, DY) pixels and (-DX, -DY) alternately so that the pointer stays where it was,
+//       30 ms apart, each one a frame of its own, and prints "moved COUNT". The device lives until
+//       the input ends, so that clients started in between see a seat with a pointer. Exit 0 when
+//       the compositor took every move, 1 when it offers no virtual pointer or refused one.
 //
 // No Debian package ships this protocol's description, and the client needs only two of its
 // requests, so its interfaces are written out here as the scanner would write them.
@@ -13,7 +15,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -64,13 +65,7 @@ uint32_t NowMs() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: lumi_pointermove COUNT DX DY\n");
-    return 2;
-  }
-  const int count = std::atoi(argv[1]);
-  const double dx = std::atof(argv[2]), dy = std::atof(argv[3]);
+int main() {
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
     std::fprintf(stderr, "lumi_pointermove: cannot connect to the Wayland display\n");
@@ -86,23 +81,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   wl_proxy* pointer = wl_proxy_marshal_constructor(g.Manager, kCreate, &kVirtualPointer, g.Seat, nullptr);
-  // Let the seat take the new device in and tell its clients before the first move.
   wl_display_roundtrip(display);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  for (int i = 0; i < count; ++i) {
-    const double sign = i % 2 == 0 ? 1.0 : -1.0;
-    wl_proxy_marshal(pointer, kMotion, NowMs(), wl_fixed_from_double(sign * dx), wl_fixed_from_double(sign * dy));
-    wl_proxy_marshal(pointer, kFrame);
-    wl_display_roundtrip(display);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  int count = 0;
+  double dx = 0, dy = 0;
+  bool ok = true;
+  while (ok && std::scanf("%d %lf %lf", &count, &dx, &dy) == 3) {
+    for (int i = 0; i < count && ok; ++i) {
+      const double sign = i % 2 == 0 ? 1.0 : -1.0;
+      wl_proxy_marshal(pointer, kMotion, NowMs(), wl_fixed_from_double(sign * dx), wl_fixed_from_double(sign * dy));
+      wl_proxy_marshal(pointer, kFrame);
+      ok = wl_display_roundtrip(display) >= 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    if (ok) std::printf("moved %d\n", count);
+    std::fflush(stdout);
   }
-  wl_proxy_marshal(pointer, kPointerDestroy);
+  if (ok) {
+    wl_proxy_marshal(pointer, kPointerDestroy);
+    wl_proxy_marshal(g.Manager, kManagerDestroy);
+    ok = wl_display_roundtrip(display) >= 0;
+  }
+  const int error = ok ? 0 : wl_display_get_error(display);
   wl_proxy_destroy(pointer);
-  wl_proxy_marshal(g.Manager, kManagerDestroy);
   wl_proxy_destroy(g.Manager);
   wl_seat_destroy(g.Seat);
   wl_registry_destroy(registry);
-  const int error = wl_display_roundtrip(display) < 0 ? wl_display_get_error(display) : 0;
   wl_display_disconnect(display);
   if (error) {
     std::fprintf(stderr, "lumi_pointermove: the compositor refused the moves (error %d)\n", error);
