@@ -29,14 +29,14 @@ int RunPreview(IPlayerPlatform& platform, const std::string& containerPath, cons
                const std::atomic<bool>& stop) {
   const auto id = ParseWindowId(handleText);
   if (!id) {
-    platform.ReportError("'" + handleText + "' is not a valid window handle");
+    platform.ReportPreviewError("'" + handleText + "' is not a valid window handle");
     return 1;
   }
   try {
     const std::unique_ptr<IForeignWindow> window = platform.MakePreviewWindow(*id);
     return PreviewMode(containerPath, *window, &stop);
   } catch (const std::exception& e) {
-    platform.ReportError(e.what());
+    platform.ReportPreviewError(e.what());
     return 1;
   }
 }
@@ -87,13 +87,17 @@ int RunPlayer(const TPlayerStart& start, const TPlatformChoice& choose) {
 
   const TScenePaths paths{opts.SceneFile.empty() ? start.ProgramFile : opts.SceneFile,
                           opts.SceneFile.empty() ? start.SelfFile : opts.SceneFile};
+  const TPlayerMode mode = opts.Hosted() ? TPlayerMode::FullScreen : DispatchMode(opts.DispatchArgs, paths.Exe);
   // A hosted player shows black over a scene it cannot read until its host stops it.
   if (!opts.SceneFile.empty() && !FileExists(paths.Exe) && !opts.Hosted()) {
-    platform.ReportError("cannot read the scene file " + paths.Exe);
+    const std::string message = "cannot read the scene file " + paths.Exe;
+    if (mode == TPlayerMode::Preview)
+      platform.ReportPreviewError(message);
+    else
+      platform.ReportError(message);
     return 2;
   }
 
-  const TPlayerMode mode = opts.Hosted() ? TPlayerMode::FullScreen : DispatchMode(opts.DispatchArgs, paths.Exe);
   // The saver password belongs to the Windows 9x family; there is none to change here. This mode
   // runs before the instance check on purpose.
   if (mode == TPlayerMode::Password || mode == TPlayerMode::None) return 0;

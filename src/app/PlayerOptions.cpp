@@ -46,6 +46,12 @@ TOptionTable PlayerOptionTable(TPlayerOptions& o, bool& windowFromOption) {
              if (!o.HostWindow) throw EOptionError("not a window id: " + v);
              windowFromOption = true;
            }},
+          {{"--backend"}, "SYSTEM",
+           "the window system: x11 or wayland (default: wayland when WAYLAND_DISPLAY\nreaches a compositor, else x11)",
+           [&](const std::string& v) {
+             if (v != "x11" && v != "wayland") throw EOptionError("--backend takes x11 or wayland, not " + v);
+             o.Backend = v;
+           }},
           {{"--speed"}, "P", "playback speed in percent, 10 to 500 (the settings file's Speed)",
            [&](const std::string& v) { o.Settings.Speed = int32_t(ParseOptionNumber(v, "--speed", 10, 500)); }},
           {{"--stretch"}, "", "fit the scene to the screen", [&](const std::string&) { o.Settings.Stretch = true; }},
@@ -97,11 +103,12 @@ std::string PlayerUsage(const std::string& programName) {
          "Plays the scene appended to this program (or to the file given with --scene).\n"
          "\n"
          "Modes (first argument, case-insensitive, first two characters count):\n"
-         "  /S             full-screen screensaver\n"
+         "  /S             full-screen screensaver (on Wayland every output shows the scene;\n"
+         "                 start it from an idle daemon such as swayidle)\n"
          "  /C, none       settings dialog (none on a file ending in .exe: stand-alone player);\n"
          "                 a parent window given as /C:<id> or /C <id> is ignored on X11\n"
          "  /P <window>    draw the scene's background into the X11 window (decimal or 0x hex id;\n"
-         "                 also /P:<window>)\n"
+         "                 also /P:<window>); needs an X11 display\n"
          "  /A             change the saver password (nothing to do on Linux)\n"
          "\n"
          "Options (the settings options override the settings file beside the scene):\n" +

@@ -13,6 +13,9 @@ struct TPlayerOptions {
   std::string SceneFile;                  // --scene FILE: stands in for the executable
   bool Root = false;                      // -root: draw on the root window (XScreenSaver)
   std::optional<uint64_t> HostWindow;     // -window-id ID, or $XSCREENSAVER_WINDOW
+  // --backend: the window system, "x11" or "wayland"; empty: Wayland when a compositor is
+  // reachable, else X11.
+  std::string Backend;
   bool Help = false;
   bool Version = false;
   TSettingsOverride Settings;             // --speed, --[no-]stretch, ...: over the settings file

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ErrorReport.hpp"
 #include "platform/IForeignWindow.hpp"
 #include "platform/ISoundBackend.hpp"
 #include "platform/IWindowHost.hpp"
@@ -50,6 +51,10 @@ class IPlayerPlatform {
                                 const std::atomic<bool>* stop) = 0;
   // Tells the user why a start cannot go on or the scene cannot play.
   virtual void ReportError(const std::string& message) = 0;
+  // The same for the host's preview (/P): it runs inside the host's own settings window, which a
+  // window of the player's (a message box) must never interrupt, so the message goes where
+  // nobody has to answer it. Standard error unless the pieces know a quieter place.
+  virtual void ReportPreviewError(const std::string& message) { ReportOnStandardError(message); }
 };
 
 }  // namespace lumi

@@ -81,6 +81,11 @@ void TAnimEngine::Start() {
   Changes.Reset(Width, Height);
 }
 
+void TAnimEngine::Hold(bool hold) {
+  if (!Objects) return;
+  for (auto& obj : Objects->Items) obj->HoldAnimation(hold);
+}
+
 // The first row of each reflecting region is a mirror line: row t + i of the region shows
 // background row t - 1 - i; rows with nothing above the line to show keep the background.
 void TAnimEngine::BuildReflection() {

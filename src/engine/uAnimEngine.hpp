@@ -43,6 +43,8 @@ class TAnimEngine {
   // The picture to show after RenderFrame: the Composite when anything is drawn over the water,
   // else the WaveLayer.
   TBitmap32& OutputBitmap();
+  // Holds every object's worker while no screen shows the frames, and lets them go on.
+  void Hold(bool hold);
   // Switches the weather layer; a fresh snow or rain layer for the current frame size.
   void SetWeather(bool on);
   // The parts of OutputBitmap that may differ from the previous frame, merged into a few

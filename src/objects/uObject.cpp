@@ -320,6 +320,14 @@ void TAnimObject::StartAnimation() {
   Running = true;
 }
 
+void TAnimObject::HoldAnimation(bool hold) {
+  if (!Running || ManualTicking) return;
+  if (hold)
+    Thread->Pause();
+  else
+    Thread->Resume();
+}
+
 void TAnimObject::StopAnimation() {
   if (!Running) return;
   try {

@@ -104,6 +104,9 @@ class TAnimObject {
   virtual std::string_view ObjType() const { return {}; }
 
   void StartAnimation();
+  // Holds the worker between ticks while nothing shows the object (every screen off), and lets
+  // it go on from the clock's now. Nothing for an object not started or ticked by a driver.
+  void HoldAnimation(bool hold);
   // One worker step at the clock's now: the show schedule, the fades, the motion and the
   // facing, then the snapshot. Called by the worker, or by a driver in deterministic play.
   void Tick();

@@ -14,6 +14,14 @@ namespace lumi {
 
 class TFormEvents;
 
+// A screen the scene is shown on, in device pixels.
+struct TScreen {
+  int32_t Width = 0, Height = 0;
+  // The primary screen shows what only one screen shows (the clock). A desktop without a primary
+  // screen (Wayland) makes every screen primary.
+  bool Primary = true;
+};
+
 // The client size of the stand-alone window while no scene picture gives one: the window opens
 // at this size and keeps it for a scene without a background.
 inline constexpr int32_t kDesignWidth = 696, kDesignHeight = 480;
@@ -45,6 +53,16 @@ class IWindowHost {
   // around it is black. `changed` lists the parts of the frame (in its own coordinates) that may
   // differ from the previous frame painted at the same place; a binding may send only those.
   virtual void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) = 0;
+  // The screens that show the scene, each fitted to its own size: one for most hosts (the
+  // primary screen, a host's window), every output of a Wayland desktop. The set may change while
+  // the window runs; the form hears of it through FormScreensChanged.
+  virtual int32_t CountScreens() const { return 1; }
+  virtual TScreen ScreenAt(int32_t /*index*/) const { return {ScreenWidth(), ScreenHeight(), true}; }
+  // Paint for screen `index` (0 to CountScreens() - 1), in that screen's coordinates.
+  virtual void PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
+                           std::span<const TRect> changed) {
+    if (index == 0) Paint(frame, x, y, changed);
+  }
   // Asks the window to close; the close runs once the current handler has returned.
   virtual void RequestClose() = 0;
   virtual void ShowCursor(bool visible) = 0;
@@ -67,6 +85,8 @@ class TFormEvents {
   virtual bool FormCloseQuery() = 0;
   virtual void FormClose() = 0;
   virtual void FormResize() = 0;
+  // A screen came, went or changed its size (see IWindowHost::CountScreens).
+  virtual void FormScreensChanged() {}
   virtual void FormDestroy() = 0;
   // One frame step; `done` = true lets the loop wait for the next event.
   virtual void AppIdle(bool& done) = 0;

@@ -88,8 +88,11 @@ void TfmStndAlneScr::PlaceWindow() {
 
 void TfmStndAlneScr::StartEngine() {
   // Without a picture no engine starts: the window stays black and still closes on input.
-  Scene.Start({Settings.Stretch, Settings.Proportional, Settings.Speed, ShowsClock(), ClockCorner()},
-              Window.ClientWidth(), Window.ClientHeight());
+  Scene.Start(PlayOptions(ShowsClock()), Window.ClientWidth(), Window.ClientHeight());
+  if (!StandAlone()) {
+    Screens.Reset(Scene, {Window.ClientWidth(), Window.ClientHeight(), ShowsClock()});
+    MatchScreens();
+  }
   LastMouseX = -1;
   LastMouseY = -1;
   Window.SetIdleHandler(true);
@@ -105,6 +108,33 @@ void TfmStndAlneScr::StartSoundAndMusic() {
     InitSounds();
     CheckSounds();
   }
+}
+
+TPlayOptions TfmStndAlneScr::PlayOptions(bool clock) const {
+  return {Settings.Stretch, Settings.Proportional, Settings.Speed, clock, ClockCorner()};
+}
+
+void TfmStndAlneScr::MatchScreens() {
+  std::vector<TScreenKey> keys;
+  const int32_t count = Window.CountScreens();
+  for (int32_t i = 0; i < count; ++i) {
+    const TScreen screen = Window.ScreenAt(i);
+    keys.push_back({screen.Width, screen.Height, ShowsClock() && screen.Primary});
+  }
+  Screens.Match(keys, [this](const TScreenKey& key) {
+    auto player = std::make_unique<TScenePlayer>();
+    // A scene that loaded once loads again from the same files; should it fail now, that screen
+    // stays black.
+    if (player->Load(SceneFiles)) player->Start(PlayOptions(key.Clock), key.Width, key.Height);
+    return player;
+  });
+  // Players no screen shows are freed, but for the form's own: its objects wait while no screen
+  // (every output off) or only screens of other sizes are there.
+  if (Scene.Engine) Scene.Engine->Hold(!Screens.Shows(Scene));
+}
+
+void TfmStndAlneScr::FormScreensChanged() {
+  if (!StandAlone() && !Closing && Scene.Engine) MatchScreens();
 }
 
 bool TfmStndAlneScr::MusicOn() const { return Settings.Music.value_or(SceneFiles.Music()); }
@@ -127,7 +157,13 @@ void TfmStndAlneScr::AppIdle(bool& done) {
   }
   done = true;
   try {
-    if (Scene.Engine) Scene.Engine->RenderFrame();
+    if (StandAlone()) {
+      if (Scene.Engine) Scene.Engine->RenderFrame();
+    } else {
+      Screens.ForEachShown([](TScenePlayer& player) {
+        if (player.Engine) player.Engine->RenderFrame();
+      });
+    }
     CheckSounds();
     // Input handled while the sounds started may have closed the window.
     if (Closing) return;
@@ -144,17 +180,25 @@ void TfmStndAlneScr::AppIdle(bool& done) {
 
 void TfmStndAlneScr::PaintFrame() {
   static const TBitmap32 kNoPicture;
-  const TBitmap32& frame = Scene.Engine ? Scene.Engine->OutputBitmap() : kNoPicture;
   if (StandAlone()) {
+    const TBitmap32& frame = Scene.Engine ? Scene.Engine->OutputBitmap() : kNoPicture;
     if (!BackBuffer) return;
     StretchNearest(*BackBuffer, BackBuffer->Width, BackBuffer->Height, frame);
     const TRect whole{0, 0, BackBuffer->Width, BackBuffer->Height};
     Window.Paint(*BackBuffer, 0, 0, {&whole, 1});
     return;
   }
-  const TScreenPoint at = Scene.Place(Window.ScreenWidth(), Window.ScreenHeight());
-  const TRect whole{0, 0, frame.Width, frame.Height};
-  Window.Paint(frame, at.X, at.Y, Scene.Engine ? Scene.Engine->ChangedRects() : std::span<const TRect>(&whole, 1));
+  const int32_t count = Window.CountScreens();
+  for (int32_t i = 0; i < count; ++i) {
+    // A screen without a running scene (no picture, or no player yet) is painted black.
+    TScenePlayer* player = Screens.PlayerOf(size_t(i));
+    TAnimEngine* engine = player ? player->Engine.get() : nullptr;
+    const TBitmap32& shown = engine ? engine->OutputBitmap() : kNoPicture;
+    const TScreen screen = Window.ScreenAt(i);
+    const TScreenPoint at = engine ? player->Place(screen.Width, screen.Height) : TScreenPoint{};
+    const TRect whole{0, 0, shown.Width, shown.Height};
+    Window.PaintScreen(i, shown, at.X, at.Y, engine ? engine->ChangedRects() : std::span<const TRect>(&whole, 1));
+  }
 }
 
 void TfmStndAlneScr::FormMouseMove(int32_t x, int32_t y) {
@@ -202,6 +246,7 @@ void TfmStndAlneScr::FormClose() {
   }
   Closing = true;
   try {
+    Screens.Free();
     Scene.Free();  // stops and joins every object's worker before the project goes
   } catch (...) {
   }

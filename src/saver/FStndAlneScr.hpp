@@ -13,6 +13,7 @@
 #include "platform/IWindowHost.hpp"
 #include "engine/ScenePlayer.hpp"
 #include "scene/SceneFiles.hpp"
+#include "saver/ScreenScenes.hpp"
 #include "saver/SoundSchedule.hpp"
 #include "saver/uSoundEffect.hpp"
 #include "settings/uSettings.hpp"
@@ -52,6 +53,8 @@ class TfmStndAlneScr final : public TFormEvents {
   bool FormCloseQuery() override;
   void FormClose() override;
   void FormResize() override;
+  // Every screen shows the scene fitted to it: a screen of a new size gets its own player.
+  void FormScreensChanged() override;
   void FormDestroy() override;
   void DispatchNotifications() override;
 
@@ -86,6 +89,9 @@ class TfmStndAlneScr final : public TFormEvents {
   void StartSoundAndMusic();
 
   void PaintFrame();
+  // Gives every screen of the window its player (full screen and hosted windows).
+  void MatchScreens();
+  TPlayOptions PlayOptions(bool clock) const;
 
   // Music and sound effects: InitSounds arms the slots at show (only with the sound on),
   // CheckSounds starts what is due, at show and once per frame; MediaPlayerNotify starts the
@@ -112,6 +118,8 @@ class TfmStndAlneScr final : public TFormEvents {
   // The scene's files outlive the project and the engine that read them.
   TSceneFiles SceneFiles;
   TScenePlayer Scene;
+  // The players of the window's screens: Scene for those of its size, more for other sizes.
+  TScreenScenes Screens;
   std::unique_ptr<TBitmap32> BackBuffer;  // stand-alone: the client-sized picture each frame is scaled into
   std::unique_ptr<TSoundEffect> SoundEffect;
   TSoundSchedule SoundSlots;

@@ -67,6 +67,7 @@ std::unique_ptr<IWindowHost> TFakePlayerPlatform::MakeSaverWindow(TSaverPlacemen
 
 std::unique_ptr<IForeignWindow> TFakePlayerPlatform::MakePreviewWindow(uint64_t id) {
   Calls.push_back("preview window " + std::to_string(id));
+  if (!PreviewWindowFailure.empty()) throw std::runtime_error(PreviewWindowFailure);
   return std::make_unique<TGoneWindow>();
 }
 

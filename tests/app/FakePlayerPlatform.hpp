@@ -16,9 +16,11 @@ class TFakePlayerPlatform final : public IPlayerPlatform {
       : Window(window), Sound(sound), Music(music) {}
 
   bool Hosting = true;
-  std::string WindowFailure;        // MakeSaverWindow throws it when set
+  std::string WindowFailure;         // MakeSaverWindow throws it when set
+  std::string PreviewWindowFailure;  // MakePreviewWindow throws it when set
   std::vector<std::string> Calls;   // "audio", "saver window: full screen", "preview window 4711", ...
-  std::vector<std::string> Errors;  // what reached the user
+  std::vector<std::string> Errors;         // what reached the user (a message box on Windows)
+  std::vector<std::string> PreviewErrors;  // what the host's preview left on the quiet way
 
   bool CanHost() const override { return Hosting; }
   std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
@@ -27,6 +29,7 @@ class TFakePlayerPlatform final : public IPlayerPlatform {
   int RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,
                         const std::atomic<bool>* stop) override;
   void ReportError(const std::string& message) override { Errors.push_back(message); }
+  void ReportPreviewError(const std::string& message) override { PreviewErrors.push_back(message); }
 
  private:
   TFakeWindow& Window;

@@ -146,8 +146,6 @@ TEST_F(PlayerFlow, AnswersAndRefusalsThatNeedNoWindow) {
       {{"--help"}, 0, {}, false},
       {{"--version"}, 0, {}, false},
       {{"--scene", missing, "/S"}, 2, {"cannot read the scene file " + missing}, true},
-      {{"/P", "x"}, 1, {"'x' is not a valid window handle"}, true},
-      {{"/P"}, 1, {"'' is not a valid window handle"}, true},
   };
   for (const Case& c : cases) {
     Choices = 0;
@@ -180,6 +178,37 @@ TEST_F(PlayerFlow, ErrorsOfTheSaverReachTheUserThroughThePieces) {
   EXPECT_EQ(Run({"--scene", empty, "/S"}), 0);
   ASSERT_EQ(Platform.Errors.size(), 1u);
   EXPECT_FALSE(Platform.Errors[0].empty());
+}
+
+// The host's preview runs inside the host's settings window: its failures take the quiet way,
+// never the one that shows a message box, while the same failure of the saver does show one.
+TEST_F(PlayerFlow, ErrorsOfTheHostPreviewNeverTakeTheMessageBoxWay) {
+  const std::string missing = Home.File("Missing.scr");
+  struct Case {
+    std::vector<std::string> args;
+    const char* windowFailure;
+    int code;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"/P", "x"}, "", 1, "'x' is not a valid window handle"},
+      {{"/P"}, "", 1, "'' is not a valid window handle"},
+      {{"/p:4711"}, "no display", 1, "no display"},
+      {{"--scene", missing, "/P", "4711"}, "", 2, "cannot read the scene file " + missing},
+  };
+  for (const Case& c : cases) {
+    Platform.Errors.clear();
+    Platform.PreviewErrors.clear();
+    Platform.PreviewWindowFailure = c.windowFailure;
+    EXPECT_EQ(Run(c.args), c.code) << c.error;
+    EXPECT_EQ(Platform.PreviewErrors, std::vector<std::string>{c.error});
+    EXPECT_EQ(Platform.Errors, std::vector<std::string>{}) << c.error;
+  }
+  // The saver's start with the same missing scene is told the loud way.
+  Platform.PreviewErrors.clear();
+  EXPECT_EQ(Run({"--scene", missing, "/S"}), 2);
+  EXPECT_EQ(Platform.Errors, std::vector<std::string>{"cannot read the scene file " + missing});
+  EXPECT_EQ(Platform.PreviewErrors, std::vector<std::string>{});
 }
 
 TEST_F(PlayerFlow, OneInstanceAtATimeButHostedPlayersTakeNoLock) {

@@ -7,8 +7,17 @@
 #include <X11/Xlib.h>
 // clang-format on
 
+#include <strings.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
@@ -24,6 +33,7 @@ constexpr int kStartMs = 30000;  // Wine starts slowly on a busy machine
 constexpr TColor32 kSceneColour = Color32(255, 40, 160, 90);
 const std::string kBuild = LUMI_WINDOWS_BUILD;
 const std::string kWine = "/usr/lib/wine/wine64";
+constexpr char kAppTitle[] = "Lumiscape Screensaver";
 
 bool Near(TColor32 c, TColor32 want, int tol = 24) {
   return std::abs(RedOf(c) - RedOf(want)) <= tol && std::abs(GreenOf(c) - GreenOf(want)) <= tol &&
@@ -40,6 +50,78 @@ std::string WindowsTemp() {
   for (const auto& e : std::filesystem::directory_iterator(Prefix() + "/drive_c/users"))
     if (e.is_directory() && e.path().filename() != "Public") return e.path().string() + "/Temp/";
   return {};
+}
+
+// What the whole output of a command says, and its exit code.
+struct TRun {
+  int Code = -1;
+  std::string Out;
+};
+TRun RunCommand(const std::string& command) {
+  TRun run;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return run;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.Out.append(buf, n);
+  const int status = pclose(p);
+  run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// win-probe.exe (built with the Windows programs) under Wine: what Windows itself reads.
+TRun Probe(const std::string& what, const std::string& arg) {
+  return RunCommand("WINEPREFIX='" + Prefix() + "' WINEDEBUG=-all " + kWine + " '" + kBuild + "/win-probe.exe' " +
+                    what + " '" + arg + "' 2>/dev/null");
+}
+
+struct TProbedControl {
+  std::string Class, Text, State;
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  std::string CentreArgs() const {
+    return std::to_string((Left + Right) / 2) + " " + std::to_string((Top + Bottom) / 2);
+  }
+};
+
+// A visible top-level window as win-probe reads it: frame, client size, work area, controls.
+struct TProbedWindow {
+  bool Found = false;
+  int Frame[4] = {}, Work[4] = {};
+  int ClientWidth = 0, ClientHeight = 0;
+  std::vector<TProbedControl> Controls;
+
+  const TProbedControl* Control(const std::string& cls, const std::string& textPart) const {
+    for (const TProbedControl& c : Controls)
+      if (strcasecmp(c.Class.c_str(), cls.c_str()) == 0 && c.Text.find(textPart) != std::string::npos) return &c;
+    return nullptr;
+  }
+};
+
+TProbedWindow ProbeWindow(const std::string& title) {
+  TProbedWindow w;
+  const TRun run = Probe("window", title);
+  if (run.Code != 0) return w;
+  w.Found = true;
+  std::istringstream lines(run.Out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    if (key == "frame") in >> w.Frame[0] >> w.Frame[1] >> w.Frame[2] >> w.Frame[3];
+    if (key == "work") in >> w.Work[0] >> w.Work[1] >> w.Work[2] >> w.Work[3];
+    if (key == "client") in >> w.ClientWidth >> w.ClientHeight;
+    if (key == "control") {
+      std::vector<std::string> f;
+      std::istringstream cols(line);
+      std::string col;
+      while (std::getline(cols, col, '\t')) f.push_back(col);
+      if (f.size() != 8) continue;
+      w.Controls.push_back({f[1], f[2], f[7], std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6])});
+    }
+  }
+  return w;
 }
 
 class WineSaver : public ::testing::Test {
@@ -65,13 +147,26 @@ class WineSaver : public ::testing::Test {
   }
 
   // The Windows player with the scene appended, as the tool packs it.
-  std::string Packed(const std::string& name) {
+  std::string Packed(const std::string& name, int width = 320, int height = 200, bool broken = false) {
     TSceneSpec scene;
-    scene.Background.SetSize(320, 200, kSceneColour);
+    scene.Background.SetSize(width, height, kSceneColour);
+    std::vector<uint8_t> container = SceneContainer(scene);
+    if (broken) {
+      // The project file's magic spoilt: the container unpacks, the project does not load.
+      const std::string magic = "ZR060697";
+      const auto at = std::search(container.begin(), container.end(), magic.begin(), magic.end());
+      if (at != container.end()) *at = 'X';
+    }
     const auto player = ReadFileBytes(kBuild + "/lumiscape.exe");
     const std::string path = Home.File(name);
-    WriteSceneFile(path, SceneContainer(scene), player ? *player : std::vector<uint8_t>{});
+    WriteSceneFile(path, container, player ? *player : std::vector<uint8_t>{});
     return path;
+  }
+  // Clicks the button captioned `caption` of the visible window titled `title`, once it shows.
+  bool ClickButtonOf(const std::string& title, const std::string& caption) {
+    TProbedWindow w;
+    if (!WaitFor([&] { return (w = ProbeWindow(title)).Control("Button", caption) != nullptr; }, kStartMs)) return false;
+    return XDoTool("mousemove " + w.Control("Button", caption)->CentreArgs() + " click 1");
   }
   std::unique_ptr<TChild> Wine(std::vector<std::string> args) {
     args.insert(args.begin(), kWine);
@@ -205,6 +300,161 @@ TEST_F(WineSaver, ConfigDialogOkWritesTheSettingsBesideTheScrAndCancelDoesNot) {
   const std::string text = ReadFile(ini);
   for (const char* k : {"Speed=", "Stretch=", "Sound=", "Music=", "ShowClock=", "ClockPos="})
     EXPECT_NE(text.find(k), std::string::npos) << k << " missing from\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A start of the saver that cannot go on tells why in a message box naming the scene file, which
+// waits for the user; the saver ends after it (the folder case) or plays black (the broken
+// scene, as any scene that does not load).
+TEST_F(WineSaver, AStartFailureOfTheSaverIsAMessageBoxNamingTheFileAndTheReason) {
+  struct Case {
+    const char* name;
+    bool blockFolder;  // a plain file where the scene folder would go
+    bool brokenScene;
+    const char* reason;
+    int exitCode;
+    bool playsAfterwards;
+  };
+  const Case cases[] = {
+      {"Blocked.scr", true, false, "Unable to create folder", 1, false},
+      {"Broken.scr", false, true, "Incorrect Project File!", 0, true},
+  };
+  for (const Case& c : cases) {
+    const std::string scr = Packed(c.name, 320, 200, c.brokenScene);
+    const std::string blocker = WindowsTemp() + c.name;
+    if (c.blockFolder) WriteFile(blocker, "in the way");
+    auto saver = Wine({scr, "/S"});
+    TProbedWindow box;
+    ASSERT_TRUE(WaitFor([&] { return (box = ProbeWindow(kAppTitle)).Control("Static", c.reason) != nullptr; },
+                        kStartMs))
+        << c.name << ": no box; " << (saver->Running() ? "running" : saver->StderrText());
+    EXPECT_NE(box.Control("Static", c.name), nullptr) << c.name << ": the box does not name the file";
+    EXPECT_FALSE(saver->WaitExit(500)) << c.name << ": the box must wait for the user";
+    ASSERT_TRUE(ClickButtonOf(kAppTitle, "OK")) << c.name;
+    if (c.playsAfterwards) {
+      ASSERT_TRUE(WaitFor([&] { return Near(Grab(D).Pixel(ScreenW / 2, ScreenH / 2), 0xFF000000u, 8); }, kStartMs));
+      EXPECT_FALSE(saver->WaitExit(300)) << c.name << ": the black saver goes on until input";
+      XDoTool("key space");
+    }
+    ASSERT_TRUE(saver->WaitExit(kStartMs)) << c.name << ": still running after the box";
+    EXPECT_EQ(saver->ExitCode, c.exitCode) << c.name;
+    EXPECT_NE(saver->StderrText().find(c.reason), std::string::npos) << c.name << ": " << saver->StderrText();
+    DeleteFileIfExists(blocker);
+    EXPECT_EQ(TempEntries(), TempBefore) << c.name;
+  }
+}
+
+// The host's preview runs inside the host's settings window: its failure never pops up a box
+// (one would keep the process alive until answered) and goes to standard error.
+TEST_F(WineSaver, TheHostPreviewReportsItsFailureWithoutAMessageBox) {
+  auto preview = Wine({Packed("Lake.scr"), "/P", "nonsense"});
+  ASSERT_TRUE(preview->WaitExit(kStartMs)) << "waiting on a box?";
+  EXPECT_EQ(preview->ExitCode, 1);
+  EXPECT_NE(preview->StderrText().find("'nonsense' is not a valid window handle"), std::string::npos)
+      << preview->StderrText();
+}
+
+// A click on the speed track bar's thumb that does not move it is no change: Auto Preview stays
+// ticked. A real move still stops the preview.
+TEST_F(WineSaver, ClickingTheSpeedThumbWithoutMovingItKeepsTheAutoPreview) {
+  auto dialog = Wine({Packed("Lake.scr"), "/c"});
+  TProbedWindow w;
+  ASSERT_TRUE(WaitFor([&] { return (w = ProbeWindow("Configuration")).Control("Button", "Auto Preview"); }, kStartMs))
+      << dialog->StderrText();
+  const TProbedControl* bar = w.Control("msctls_trackbar32", "");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->State, "position 10") << "no settings file: 100 %";
+  const auto state = [&](const std::string& cls, const std::string& text) {
+    const TProbedWindow now = ProbeWindow("Configuration");
+    const TProbedControl* c = now.Control(cls, text);
+    return c ? c->State : std::string("gone");
+  };
+
+  XDoTool("mousemove " + w.Control("Button", "Auto Preview")->CentreArgs() + " click 1");
+  ASSERT_TRUE(WaitFor([&] { return state("Button", "Auto Preview") == "checked"; }, 5000));
+  // The thumb of position 10 of 0..20 sits in the middle of the bar, in its upper part (the ticks
+  // are below it).
+  const int thumbX = (bar->Left + bar->Right) / 2, thumbY = bar->Top + (bar->Bottom - bar->Top) / 3;
+  const std::string thumb = std::to_string(thumbX) + " " + std::to_string(thumbY);
+  XDoTool("mousemove " + thumb + " click 1");
+  XDoTool("mousemove " + thumb + " mousedown 1 sleep 0.3 mouseup 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(state("msctls_trackbar32", ""), "position 10") << "the click missed the thumb";
+  EXPECT_EQ(state("Button", "Auto Preview"), "checked") << "a click without a move unticked Auto Preview";
+
+  XDoTool("mousemove " + thumb + " mousedown 1 mousemove_relative 30 0 sleep 0.2 mouseup 1");
+  EXPECT_TRUE(WaitFor([&] { return state("msctls_trackbar32", "") != "position 10"; }, 5000)) << "the drag";
+  EXPECT_TRUE(WaitFor([&] { return state("Button", "Auto Preview") == "unchecked"; }, 5000));
+  XDoTool("search --onlyvisible --name ^Configuration$ windowfocus --sync key Escape");
+  ExpectCleanExit(*dialog, "Escape");
+}
+
+// A stand-alone window as large as the screen would be centred with its title bar above the
+// screen's top edge: the frame's corner stays on the work area, where the bar can be dragged.
+TEST_F(WineSaver, AStandAloneWindowAsLargeAsTheScreenKeepsItsTitleBarOnTheWorkArea) {
+  const std::string exe = Home.File("Wide.exe");
+  std::filesystem::copy_file(Packed("Wide.scr", ScreenW, ScreenH), exe);
+  auto player = Wine({exe});
+  TProbedWindow w;
+  ASSERT_TRUE(WaitFor([&] { return (w = ProbeWindow("Harbour at Dusk")).ClientWidth == ScreenW; }, kStartMs))
+      << player->StderrText();
+  // (Windows caps a window's height at the screen's plus its frame, so the client may be a little
+  // shorter than asked.)
+  EXPECT_GE(w.Frame[0], w.Work[0]);
+  EXPECT_GE(w.Frame[1], w.Work[1]);
+  EXPECT_EQ(Probe("close", "Harbour at Dusk").Code, 0);
+  ExpectCleanExit(*player, "WM_CLOSE");
+}
+
+// Both programs carry what Explorer and the loader read: the manifest (themed controls, DPI
+// awareness), the icon in every size, and the version information.
+TEST(WinePrograms, CarryTheirManifestIconAndVersion) {
+  for (const char* program : {"lumiscape.exe", "lumiscape-tool.exe"}) {
+    const TRun run = Probe("resources", kBuild + "/" + program);
+    ASSERT_EQ(run.Code, 0) << program;
+    const std::string& out = run.Out;
+    for (const char* part : {"manifest-begin", "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                             ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>",
+                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "icon-sizes 16 32 48 256",
+                             "icon-loaded 16 16x16", "icon-loaded 32 32x32", "icon-loaded 48 48x48",
+                             "icon-loaded 256 256x256", "version ProductName=Lumiscape",
+                             "version ProductVersion=" LUMI_PROJECT_VERSION, "version FileVersion=" LUMI_PROJECT_VERSION,
+                             "version-fixed " LUMI_PROJECT_VERSION ".0", "version FileDescription=Lumiscape "})
+      EXPECT_NE(out.find(part), std::string::npos) << program << ": no " << part << " in\n" << out;
+    EXPECT_NE(out.find(std::string("version OriginalFilename=") + program), std::string::npos) << program;
+  }
+}
+
+// The download: one zip with the player, the tool, the demo scene as a screensaver and a
+// README; the scene plays full screen.
+TEST_F(WineSaver, TheZipHoldsThePlayerTheToolTheDemoSceneAndAReadme) {
+  const std::string name = std::string("lumiscape-") + LUMI_PROJECT_VERSION + "-win64";
+  const std::string zip = kBuild + "/" + name + ".zip";
+  ASSERT_TRUE(FileExists(zip)) << "make it with scripts/build-windows";
+  const TRun unzip = RunCommand("python3 -m zipfile -e '" + zip + "' '" + Home.Path() + "' 2>&1");
+  ASSERT_EQ(unzip.Code, 0) << unzip.Out;
+  std::set<std::string> entries;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(Home.Path()))
+    if (e.is_regular_file()) entries.insert(std::filesystem::relative(e.path(), Home.Path()).string());
+  EXPECT_EQ(entries, (std::set<std::string>{name + "/Forest.scr", name + "/README.txt", name + "/lumiscape-tool.exe",
+                                            name + "/lumiscape.exe"}));
+  const std::string dir = Home.Path() + "/" + name + "/";
+  const std::string readme = ReadFile(dir + "README.txt");
+  for (const char* part : {"Install", "Forest.ini", "lumiscape-tool pack", "\r\n"})
+    EXPECT_NE(readme.find(part), std::string::npos) << part;
+
+  const TRun inspect = RunCommand(std::string("'") + LUMI_TOOL + "' inspect '" + dir + "Forest.scr' 2>&1");
+  ASSERT_EQ(inspect.Code, 0) << inspect.Out;
+  EXPECT_NE(inspect.Out.find("\"loaded\": true"), std::string::npos) << inspect.Out;
+
+  auto saver = Wine({dir + "Forest.scr", "/S"});
+  ASSERT_TRUE(WaitFor([&] { return !Near(Grab(D).Pixel(ScreenW / 2, ScreenH / 3), 0xFF000000u, 8); }, kStartMs))
+      << saver->StderrText();
+  XDoTool("key space");
+  ExpectCleanExit(*saver, "Forest.scr /S");
 }
 
 }  // namespace

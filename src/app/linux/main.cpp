@@ -1,15 +1,27 @@
 // lumiscape: the player on Linux. XScreenSaver starts it with -root or -window-id (or
-// $XSCREENSAVER_WINDOW); users and desktop entries with the switches of the mode dispatch.
+// $XSCREENSAVER_WINDOW); idle daemons of Wayland desktops (swayidle, hypridle) with /S; users and
+// desktop entries with the switches of the mode dispatch.
 #include <cstdlib>
+#include <optional>
 
 #include "app/PlayerFlow.hpp"
 #include "app/ProgramPath.hpp"
+#include "app/WindowSystemChoice.hpp"
+#include "app/wayland/WaylandPlatform.hpp"
 #include "app/x11/X11Platform.hpp"
+#include "bindings/wayland/WaylandHost.hpp"
 #include "platform/os/Files.hpp"
 
 #ifndef LUMI_VERSION
 #define LUMI_VERSION "0"
 #endif
+
+namespace {
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   lumi::TPlayerStart start;
@@ -18,6 +30,18 @@ int main(int argc, char** argv) {
   start.ProgramFile = lumi::ProgramPathFromArgv0(argc > 0 ? argv[0] : "", std::getenv("PATH"), start.SelfFile);
   start.ScreensaverWindowEnv = std::getenv("XSCREENSAVER_WINDOW");
   start.Version = LUMI_VERSION;
-  lumi::TX11Platform x11;
-  return lumi::RunPlayer(start, x11);
+
+  std::optional<lumi::TX11Platform> x11;
+  std::optional<lumi::TWaylandPlatform> wayland;
+  return lumi::RunPlayer(start, [&](const lumi::TPlayerOptions& opts) -> lumi::IPlayerPlatform& {
+    lumi::TWindowSystemsFound found;
+    found.X11 = Set("DISPLAY");
+    // Only a session that names its compositor is asked; a start forced onto X11 asks none.
+    found.Wayland = opts.Backend != "x11" && Set("WAYLAND_DISPLAY") && lumi::WaylandDisplayReachable();
+    const lumi::TWindowSystem system = lumi::ChooseWindowSystem(opts, found);
+    // A start forced onto X11 keeps SDL's windows there too.
+    x11.emplace(system == lumi::TWindowSystem::X11 && opts.Backend == "x11" ? "x11" : "wayland,x11");
+    if (system == lumi::TWindowSystem::X11) return *x11;
+    return wayland.emplace(*x11);
+  });
 }

@@ -4,6 +4,7 @@
 
 #include "app/ErrorReport.hpp"
 #include "bindings/win32/Win32ConfigDialog.hpp"
+#include "bindings/win32/Win32ErrorBox.hpp"
 #include "bindings/win32/Win32Preview.hpp"
 #include "bindings/win32/Win32Sound.hpp"
 #include "bindings/win32/Win32Window.hpp"
@@ -47,6 +48,15 @@ int TWin32Platform::RunSettingsDialog(const std::string& exePath, std::optional<
   return RunConfigDialog(exePath, owner ? WindowOfId(*owner) : nullptr, stop);
 }
 
-void TWin32Platform::ReportError(const std::string& message) { ReportOnStandardError(message); }
+void TWin32Platform::ReportError(const std::string& message) {
+  ReportOnStandardError(message);
+  win32::ShowErrorBox(kAppTitle, ErrorBoxText(SceneFile, message));
+}
+
+std::string ErrorBoxText(const std::string& sceneFile, const std::string& message) {
+  std::string text = message;
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+  return sceneFile.empty() ? text : sceneFile + "\n\n" + text;
+}
 
 }  // namespace lumi

@@ -20,5 +20,8 @@ int main() {
   start.ProgramFile = start.SelfFile;
   start.Version = LUMI_VERSION;
   lumi::TWin32Platform win32;
-  return lumi::RunPlayer(start, win32);
+  return lumi::RunPlayer(start, [&](const lumi::TPlayerOptions& opts) -> lumi::IPlayerPlatform& {
+    win32.SetSceneFile(opts.SceneFile.empty() ? start.ProgramFile : opts.SceneFile);
+    return win32;
+  });
 }

@@ -23,7 +23,7 @@ class TSdlPlayerAudio final : public IPlayerAudio {
 };
 }  // namespace
 
-TX11Platform::TX11Platform() { PrepareSdl(kAppTitle); }
+TX11Platform::TX11Platform(const char* videoDrivers) { PrepareSdl(kAppTitle, videoDrivers); }
 
 std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) {
   switch (placement) {

@@ -8,8 +8,9 @@ namespace lumi {
 
 class TX11Platform final : public IPlayerPlatform {
  public:
-  // Makes SDL's process-wide settings before any SDL subsystem starts.
-  TX11Platform();
+  // Makes SDL's process-wide settings before any SDL subsystem starts; `videoDrivers` is SDL's
+  // order of window systems for the player's own windows.
+  explicit TX11Platform(const char* videoDrivers = "wayland,x11");
 
   bool CanHost() const override { return true; }
   std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;

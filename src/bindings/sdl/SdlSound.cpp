@@ -35,9 +35,12 @@ Mix_Chunk* LoadCheckedChunk(const std::string& fileName) {
 }
 }  // namespace
 
-void PrepareSdl(const char* appName) {
+void PrepareSdl(const char* appName, const char* videoDrivers) {
   SDL_SetHint(SDL_HINT_APP_NAME, appName);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDrivers);
+  // In every mode: a window of the player never holds off the desktop's idling and blanking.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
 // --- device --------------------------------------------------------------------------------------

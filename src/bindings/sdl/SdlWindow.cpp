@@ -76,12 +76,14 @@ void BlitChanged(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+bool OnWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 }  // namespace
 
 TSdlWindow::TSdlWindow(TKind kind, const std::string& title) : Kind(kind) {
-  // Software surfaces straight to X (MIT-SHM): cheaper than a GL texture per frame, and the same
-  // with or without a GPU.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Signals are the program's: SIGTERM and SIGINT close the window like any other close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The saver is what runs while the desktop is idle; it must not hold off the system's own
@@ -89,6 +91,10 @@ TSdlWindow::TSdlWindow(TKind kind, const std::string& title) : Kind(kind) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  // Software surfaces straight to X (MIT-SHM): cheaper than a GL texture per frame, and the same
+  // with or without a GPU. SDL's Wayland driver has no software surface of its own: there the
+  // window surface goes through SDL's renderer.
+  if (!OnWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_GetDisplayBounds(0, &Screen) != 0) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(std::string("cannot read the screen size: ") + SDL_GetError());
@@ -97,8 +103,10 @@ TSdlWindow::TSdlWindow(TKind kind, const std::string& title) : Kind(kind) {
   int x, y, w, h;
   if (kind == TKind::FullScreen) {
     // Borderless at the screen's own rectangle: covers the screen with or without a window
-    // manager, and changes no video mode.
+    // manager, and changes no video mode. A Wayland client cannot place its windows: there the
+    // compositor makes it full screen (a desktop without layer-shell, such as GNOME).
     flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+    if (OnWayland()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     x = Screen.x;
     y = Screen.y;
     w = Screen.w;
@@ -131,7 +139,8 @@ void TSdlWindow::CoverOtherScreens() {
   for (int i = 1; i < n; ++i) {
     SDL_Rect r;
     if (SDL_GetDisplayBounds(i, &r) != 0) continue;
-    if (SDL_Window* w = SDL_CreateWindow("", r.x, r.y, r.w, r.h, kCoverFlags)) Covers.push_back(w);
+    const uint32_t flags = kCoverFlags | (OnWayland() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (SDL_Window* w = SDL_CreateWindow("", r.x, r.y, r.w, r.h, flags)) Covers.push_back(w);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bindings/win32/Win32Dpi.hpp"
 #include "bindings/win32/Win32Gdi.hpp"
 #include "platform/os/win32/Wide.hpp"
 #include "settings/ConfigLayout.hpp"
@@ -17,6 +18,7 @@ constexpr wchar_t kCaption[] = L"Configuration";
 constexpr wchar_t kDialogClass[] = L"LumiscapeConfigDialog";
 constexpr wchar_t kPreviewClass[] = L"LumiscapeConfigPreview";
 constexpr UINT_PTR kAnimTimer = 1;
+constexpr int kSpeedThumbLength = 15;  // tbSpeed's thumb, in design units
 
 // A control's id: its index in the table from here on; OK and Cancel keep the ids the dialog
 // manager sends for Enter and Escape.
@@ -34,7 +36,7 @@ TConfigHandler HandlerOfId(int id) {
 
 // Native controls need a little more room than the design gives some of them: a line of the
 // system's font, a group box's caption band above its frame, a track bar's thumb and ticks, a
-// drop-down list's open height.
+// drop-down list's open height. In design units.
 RECT NativePlace(const TConfigControl& c) {
   const TRect r = ClientPlace(c);
   RECT n{r.Left, r.Top, r.Right, r.Bottom};
@@ -65,6 +67,14 @@ void RegisterClasses() {
   InitCommonControlsEx(&icc);
 }
 
+RECT ScaledRect(const RECT& r, UINT dpi) {
+  return RECT{win32::Scaled(r.left, dpi), win32::Scaled(r.top, dpi), win32::Scaled(r.right, dpi),
+              win32::Scaled(r.bottom, dpi)};
+}
+
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
 }  // namespace
 
 TWin32ConfigControls::TWin32ConfigControls(HWND owner, const std::atomic<bool>* stop) : Owner(owner), Stop(stop) {
@@ -76,38 +86,70 @@ TWin32ConfigControls::TWin32ConfigControls(HWND owner, const std::atomic<bool>* 
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kDialogClass;
   RegisterClassExW(&wc);
   wc.lpfnWndProc = &PreviewProc;
   wc.hIcon = nullptr;
+  wc.hIconSm = nullptr;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = kPreviewClass;
   RegisterClassExW(&wc);
 
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  Font = CreateFontIndirectW(&metrics.lfMessageFont);
-  LOGFONTW bold = metrics.lfMessageFont;
-  bold.lfWeight = FW_BOLD;
-  BoldFont = CreateFontIndirectW(&bold);
-
+  // Centred on the work area of the owner's monitor (the primary one without an owner). The
+  // window is made there first, so that it knows that monitor's DPI before it takes its size.
+  if (!IsWindow(owner)) Owner = owner = nullptr;
+  const POINT origin{0, 0};
+  HMONITOR monitor = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
+                           : MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (GetMonitorInfoW(monitor, &info)) work = info.rcWork;
   // Without WS_CLIPCHILDREN: the frames and the group box are drawn over the dialog's face.
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  RECT r{0, 0, kConfigDesignWidth, kConfigDesignHeight};
-  AdjustWindowRectEx(&r, style, FALSE, WS_EX_DLGMODALFRAME);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  RECT work;
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  Window = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kDialogClass, kCaption, style,
-                           work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2, w,
-                           h, IsWindow(owner) ? owner : nullptr, nullptr, instance, this);
-
-  for (size_t i = 0; i < kConfigControls.size(); ++i) Build(kConfigControls[i], ControlId(kConfigControls[i], i));
+  Window = CreateWindowExW(kDialogExStyle, kDialogClass, kCaption, kDialogStyle, work.left, work.top,
+                           kConfigDesignWidth, kConfigDesignHeight, owner, nullptr, instance, this);
+  if (!Window) return;
+  Controls.assign(kConfigControls.size(), nullptr);
+  for (size_t i = 0; i < kConfigControls.size(); ++i) Build(i);
+  LayOut(win32::DpiOfWindow(Window));
+  RECT frame;
+  GetWindowRect(Window, &frame);
+  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+  SetWindowPos(Window, nullptr, work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2,
+               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TWin32ConfigControls::Build(const TConfigControl& c, int id) {
+void TWin32ConfigControls::LayOut(UINT dpi) {
+  Dpi = dpi;
+  if (Font) DeleteObject(Font);
+  if (BoldFont) DeleteObject(BoldFont);
+  LOGFONTW face = win32::MessageFontForDpi(dpi);
+  Font = CreateFontIndirectW(&face);
+  face.lfWeight = FW_BOLD;
+  BoldFont = CreateFontIndirectW(&face);
+
+  RECT client{0, 0, win32::Scaled(kConfigDesignWidth, dpi), win32::Scaled(kConfigDesignHeight, dpi)};
+  win32::AdjustFrameForDpi(client, kDialogStyle, kDialogExStyle, dpi);
+  SetWindowPos(Window, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (size_t i = 0; i < kConfigControls.size(); ++i) {
+    HWND w = Controls[i];
+    if (!w) continue;
+    const TConfigControl& c = kConfigControls[i];
+    const RECT r = ScaledRect(NativePlace(c), dpi);
+    SetWindowPos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(w, WM_SETFONT, WPARAM(c.Role == TConfigRole::Title ? BoldFont : Font), TRUE);
+  }
+  // The track bar sizes its thumb from its own height once made; it is told again.
+  if (Speed) SendMessageW(Speed, TBM_SETTHUMBLENGTH, WPARAM(win32::Scaled(kSpeedThumbLength, dpi)), 0);
+  InvalidateRect(Window, nullptr, TRUE);
+}
+
+void TWin32ConfigControls::Build(size_t index) {
+  const TConfigControl& c = kConfigControls[index];
   const wchar_t* cls = L"STATIC";
   DWORD style = 0;
   switch (c.Role) {
@@ -122,20 +164,21 @@ void TWin32ConfigControls::Build(const TConfigControl& c, int id) {
     case TConfigRole::Description: style = SS_LEFT | SS_NOPREFIX; break;
     case TConfigRole::OptionsPanel: cls = L"BUTTON", style = BS_GROUPBOX; break;
     case TConfigRole::Label: style = SS_CENTER; break;
-    case TConfigRole::SpeedBar: cls = TRACKBAR_CLASSW, style = TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP; break;
+    case TConfigRole::SpeedBar:
+      cls = TRACKBAR_CLASSW, style = TBS_HORZ | TBS_AUTOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP;
+      break;
     case TConfigRole::ResetButton: cls = L"BUTTON", style = BS_PUSHBUTTON; break;
     case TConfigRole::CheckBox: cls = L"BUTTON", style = BS_AUTOCHECKBOX | WS_TABSTOP; break;
     case TConfigRole::ClockPosList: cls = WC_COMBOBOXW, style = CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL; break;
     case TConfigRole::OkButton: cls = L"BUTTON", style = BS_DEFPUSHBUTTON | WS_TABSTOP; break;
     case TConfigRole::CancelButton: cls = L"BUTTON", style = BS_PUSHBUTTON | WS_TABSTOP; break;
   }
-  const RECT r = NativePlace(c);
+  // Placed and given its font by LayOut, at the monitor's DPI.
   // A control without a handler needs no id of its own.
-  const int controlId = c.Handler == TConfigHandler::NoHandler ? 0 : id;
-  HWND w = CreateWindowExW(0, cls, win32::Widen(c.Caption).c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                           r.right - r.left, r.bottom - r.top, Window,
+  const int controlId = c.Handler == TConfigHandler::NoHandler ? 0 : ControlId(c, index);
+  HWND w = CreateWindowExW(0, cls, win32::Widen(c.Caption).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 1, 1, Window,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), this);
-  SendMessageW(w, WM_SETFONT, WPARAM(c.Role == TConfigRole::Title ? BoldFont : Font), FALSE);
+  Controls[index] = w;
   switch (c.Role) {
     case TConfigRole::Preview: Preview = w; break;
     case TConfigRole::Title: Title = w; break;
@@ -145,6 +188,7 @@ void TWin32ConfigControls::Build(const TConfigControl& c, int id) {
       SendMessageW(Speed, TBM_SETRANGE, FALSE, MAKELPARAM(0, kSpeedLastPosition));
       SendMessageW(Speed, TBM_SETTICFREQ, kSpeedTickEvery, 0);
       SendMessageW(Speed, TBM_SETPAGESIZE, 0, kSpeedTickEvery);
+      LastSpeedPosition = 0;
       break;
     case TConfigRole::CheckBox: Boxes[size_t(c.Check)] = w; break;
     case TConfigRole::ClockPosList:
@@ -180,8 +224,8 @@ LRESULT CALLBACK TWin32ConfigControls::PreviewProc(HWND hwnd, UINT msg, WPARAM w
     RECT r;
     GetClientRect(hwnd, &r);
     if (self && !self->Picture.Empty()) {
-      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-      win32::CopyFramePart(dc, self->Picture, 0, 0, RECT{0, 0, self->Picture.Width, self->Picture.Height});
+      // The picture comes at the design size; above 100 % it is stretched to the frame.
+      win32::StretchFrame(dc, self->Picture, r);
     } else {
       FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
@@ -205,9 +249,23 @@ LRESULT TWin32ConfigControls::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lp) == Speed && LOWORD(wp) != TB_ENDTRACK)
-        Raise(ConfigControl(TConfigRole::SpeedBar).Handler);
+      // The track bar notifies every step of a drag, a click on the thumb and the end of it:
+      // only a new position is a change.
+      if (reinterpret_cast<HWND>(lp) == Speed) {
+        const int32_t position = SpeedPosition();
+        if (position != LastSpeedPosition) {
+          LastSpeedPosition = position;
+          Raise(ConfigControl(TConfigRole::SpeedBar).Handler);
+        }
+      }
       return 0;
+    case WM_DPICHANGED: {
+      // Moved onto a monitor of another DPI: the layout again at its DPI, where Windows suggests.
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
+      LayOut(HIWORD(wp));
+      SetWindowPos(Window, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_CTLCOLORSTATIC:
       // The preview's frame and the texts stand on the dialog's face.
       SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
@@ -251,7 +309,10 @@ bool TWin32ConfigControls::Enabled(TConfigCheck box) const { return IsWindowEnab
 void TWin32ConfigControls::SetEnabled(TConfigCheck box, bool on) { EnableWindow(Box(box), on ? TRUE : FALSE); }
 int32_t TWin32ConfigControls::SpeedPosition() const { return int32_t(SendMessageW(Speed, TBM_GETPOS, 0, 0)); }
 void TWin32ConfigControls::SetSpeedPosition(int32_t position) {
-  SendMessageW(Speed, TBM_SETPOS, TRUE, std::clamp(position, 0, kSpeedLastPosition));
+  // The form raises its own change when it moves the track bar; the user's next move is compared
+  // with this position.
+  LastSpeedPosition = std::clamp(position, 0, kSpeedLastPosition);
+  SendMessageW(Speed, TBM_SETPOS, TRUE, LastSpeedPosition);
 }
 int32_t TWin32ConfigControls::ClockPosIndex() const {
   const LRESULT i = SendMessageW(ClockPos, CB_GETCURSEL, 0, 0);

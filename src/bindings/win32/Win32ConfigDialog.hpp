@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/TBitmap32.hpp"
 #include "settings/ConfigLayout.hpp"
@@ -49,12 +50,16 @@ class TWin32ConfigControls final : public IConfigControls {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK PreviewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
-  // Makes one control of the table (the panels that only hold others make none).
-  void Build(const TConfigControl& control, int id);
+  // Makes the control at `index` in the table (the panels that only hold others make none).
+  void Build(size_t index);
+  // Sizes the window and places the controls and their fonts: the design layout at `dpi`.
+  void LayOut(UINT dpi);
   void Raise(TConfigHandler handler);
   HWND Box(TConfigCheck box) const { return Boxes[size_t(box)]; }
 
   HWND Window = nullptr;
+  std::vector<HWND> Controls;  // by index in the control table; null for the panels
+  UINT Dpi = 96;
   HWND Owner = nullptr;
   HWND Preview = nullptr;
   HWND Title = nullptr;
@@ -72,6 +77,7 @@ class TWin32ConfigControls final : public IConfigControls {
   bool TimerOn = false;
   bool InTimer = false;
   bool ArmedInTimer = false;
+  int32_t LastSpeedPosition = 0;  // the track bar's position as last told, by the user or the form
 };
 
 // Shows the settings dialog of the scene in `exePath`, owned by `owner` (may be null), and runs

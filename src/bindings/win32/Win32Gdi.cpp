@@ -21,6 +21,23 @@ void CopyFramePart(HDC dc, const TBitmap32& frame, int32_t x, int32_t y, const R
                     UINT(r.bottom - r.top), frame.Row(r.top), &bi, DIB_RGB_COLORS);
 }
 
+void StretchFrame(HDC dc, const TBitmap32& frame, const RECT& to) {
+  if (frame.Empty()) return;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = frame.Width;
+  bi.bmiHeader.biHeight = -frame.Height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  // Halftone averages the pixels a stretch covers, which reads better than dropping or doubling
+  // them; it needs the brush origin set afresh.
+  SetStretchBltMode(dc, HALFTONE);
+  SetBrushOrgEx(dc, 0, 0, nullptr);
+  StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, frame.Width, frame.Height,
+                frame.Bits.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+}
+
 void CopyFrame(HDC dc, const TBitmap32& frame, int32_t x, int32_t y, int32_t w, int32_t h) {
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   if (frame.Empty()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "bindings/win32/Win32Dpi.hpp"
 #include "bindings/win32/Win32Gdi.hpp"
 #include "platform/os/win32/Wide.hpp"
 
@@ -26,6 +27,9 @@ void RegisterClasses(WNDPROC proc) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  // The caption's small icon from the 16-pixel image rather than the large one shrunk.
+  wc.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   wc.lpszClassName = kMainClass;
   RegisterClassExW(&wc);
@@ -69,8 +73,9 @@ TWin32Window::TWin32Window(TKind kind, const std::string& title) : Kind(kind) {
     Main = CreateWindowExW(kFullScreenExStyle, kMainClass, caption.c_str(), kFullScreenStyle, Screen.left, Screen.top,
                            Screen.right - Screen.left, Screen.bottom - Screen.top, nullptr, nullptr, instance, this);
   } else {
+    // The design size stands until the form places the window, then in the monitor's pixels.
     RECT r{0, 0, kDesignWidth, kDesignHeight};
-    AdjustWindowRectEx(&r, kStandAloneStyle, FALSE, 0);
+    win32::AdjustFrameForDpi(r, kStandAloneStyle, 0, win32::DpiOfWindow(nullptr));
     const int w = r.right - r.left, h = r.bottom - r.top;
     Main = CreateWindowExW(0, kMainClass, caption.c_str(), kStandAloneStyle,
                            Screen.left + (Screen.right - Screen.left - w) / 2,
@@ -183,6 +188,18 @@ LRESULT TWin32Window::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Form->FormDestroy();
       }
       return 0;
+    case WM_DPICHANGED:
+      // Moved onto a monitor of another DPI: the scene keeps its pixels, the frame takes the new
+      // monitor's size. The full-screen windows keep covering their monitors as they are.
+      if (isMain && Kind == TKind::StandAlone) {
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
+        RECT r{0, 0, Width, Height};
+        win32::AdjustFrameForDpi(r, DWORD(GetWindowLongPtrW(Main, GWL_STYLE)),
+                                 DWORD(GetWindowLongPtrW(Main, GWL_EXSTYLE)), HIWORD(wp));
+        SetWindowPos(Main, nullptr, suggested.left, suggested.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
     case WM_SYSCOMMAND:
       // The full-screen saver is not moved, sized or switched away from by the system menu; a
       // second saver start asks it to stay.
@@ -227,15 +244,27 @@ void TWin32Window::SetBounds(int32_t left, int32_t top, int32_t width, int32_t h
   RECT r{0, 0, width, height};
   const DWORD style = DWORD(GetWindowLongPtrW(Main, GWL_STYLE));
   const DWORD exStyle = DWORD(GetWindowLongPtrW(Main, GWL_EXSTYLE));
-  AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  SetWindowPos(Main, nullptr, Screen.left + left + r.left, Screen.top + top + r.top, r.right - r.left,
-               r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  win32::AdjustFrameForDpi(r, style, exStyle, win32::DpiOfWindow(Main));
+  OffsetRect(&r, Screen.left + left, Screen.top + top);
+  if (Kind == TKind::StandAlone) KeepTitleBarOnWorkArea(r);
+  SetWindowPos(Main, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   const int32_t w = Width, h = Height;
   ReadClientSize();
   if (w != Width || h != Height) {
     RepaintAll = true;
     if (Form) Form->FormResize();
   }
+}
+
+void TWin32Window::KeepTitleBarOnWorkArea(RECT& frame) const {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &info)) return;
+  // A window as large as the screen, centred, would have its title bar above the top edge (or
+  // under the task bar), where it can be neither seen nor dragged: its top-left corner moves
+  // onto the work area; the rest may hang over the far edges.
+  const RECT& work = info.rcWork;
+  OffsetRect(&frame, std::max<LONG>(work.left - frame.left, 0), std::max<LONG>(work.top - frame.top, 0));
 }
 
 void TWin32Window::PaintAll(HDC dc) {

@@ -45,6 +45,9 @@ class TWin32Window final : public IWindowHost {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void ReadClientSize();
+  // Moves the stand-alone window's frame so that its top-left corner lies on its monitor's work
+  // area.
+  void KeepTitleBarOnWorkArea(RECT& frame) const;
   void PaintAll(HDC dc);
 
   TKind Kind;

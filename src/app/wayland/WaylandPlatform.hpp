@@ -1,0 +1,33 @@
+#pragma once
+// The player's pieces in a Wayland session: the full-screen saver as layer surfaces on every
+// output; the stand-alone player and the sound on SDL (a native Wayland window), the settings
+// dialog on FLTK through XWayland, as on an X11 desktop.
+#include "app/PlayerPlatform.hpp"
+#include "app/x11/X11Platform.hpp"
+
+namespace lumi {
+
+class TWaylandPlatform final : public IPlayerPlatform {
+ public:
+  // `desktop` makes what is the same on both window systems.
+  explicit TWaylandPlatform(IPlayerPlatform& desktop) : Desktop(desktop) {}
+
+  // A screen-saver host's window is an X11 window: XScreenSaver starts its players on X11.
+  bool CanHost() const override { return false; }
+  // Full screen: one layer surface per output; a compositor without layer-shell gets a
+  // full-screen SDL window instead, with the reason on standard error.
+  std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
+  // Through XWayland when there is an X11 display; else refused (Wayland has no foreign windows).
+  std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
+  std::unique_ptr<IPlayerAudio> MakeAudio() override { return Desktop.MakeAudio(); }
+  int RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,
+                        const std::atomic<bool>* stop) override {
+    return Desktop.RunSettingsDialog(exePath, owner, stop);
+  }
+  void ReportError(const std::string& message) override { Desktop.ReportError(message); }
+
+ private:
+  IPlayerPlatform& Desktop;
+};
+
+}  // namespace lumi
