@@ -2,14 +2,22 @@
 // container appended.
 //
 // The description, relative paths taken from its own folder:
-//   [Scene]     Title, Description, Background (JPEG or PNG), RegionMap (PNG in the region colours;
+//   [Scene]     Title (or TitleFile, a UTF-8 text file), Description (or DescriptionFile),
+//               Background (JPEG or PNG), RegionMap (PNG in the region colours;
 //               other colours are no region; missing: no water), Preview (optional; default a small
-//               copy of the background), Music (a file), MusicVolume, SoundVolume
+//               copy of the background), Music (a file), MusicVolume, SoundVolume; the container
+//               header's values where they differ from what the files say: MusicName (the music's
+//               name as stored), MusicOn, SoundOn
 //   [Wave1]..[Wave8]  Amplitude, Frequency, WaveSpeed, WaveType, Sway, Ripple, Perspective, Cycle,
 //               Jitter, Reflection (region N uses [WaveN]; missing keys take the reader's defaults)
 //   [Weather]   Kind, Amount, FallSpeed, Angle, DropLength, Opacity
-//   [Sound0]..[Sound7]  Filename (a file), PlayMode, MinDelay, MaxDelay
-//   [Obj0]..    the object keys ("ObjType" GIF or IMG, "Filename" a file, motion and schedule keys)
+//   [Sound0]..[Sound7]  Filename (a file), StoredName (the name the slot holds; default the file's
+//               name), PlayMode, MinDelay, MaxDelay; a section with neither file nor name is a free
+//               slot. Sections fill the slots in the order of their numbers.
+//   [Obj0]..    the object keys ("ObjType" GIF or IMG, "Filename" a file, motion and schedule keys),
+//               StoredName as for sounds
+//   [BuildScr], [BuildExe]  Filename, MusicFile, Music, Sound: the build settings as stored; without
+//               both sections they are made from the output's name and the music and sounds
 // Texts are UTF-8 here and Windows-1252 in the project file.
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +56,13 @@ class TSceneReader {
   std::string Str(const std::string& section, const std::string& key) const {
     return Ini.ReadString(section, key, "");
   }
+  // A text given as the value of `key` or as the content of the file `fileKey` names.
+  std::string Text(const std::string& section, const std::string& key, const std::string& fileKey) const {
+    if (Str(section, fileKey).empty()) return Str(section, key);
+    auto bytes = FileBytes(section, fileKey);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  bool Has(const std::string& section, const std::string& key) const { return Ini.Find(section, key).has_value(); }
   int32_t Int(const std::string& section, const std::string& key, int32_t def) const {
     auto v = Ini.Find(section, key);
     if (!v) return def;
@@ -129,6 +144,12 @@ std::vector<std::string> NumberedSections(const TIniStore& ini, const std::strin
   return out;
 }
 
+// The name a sound slot or an object holds: "StoredName" when given, else the file's own name.
+std::string StoredName(const TSceneReader& r, const std::string& section) {
+  if (r.Has(section, "StoredName")) return r.Str(section, "StoredName");
+  return ExtractFileName(r.FilePath(section, "Filename"));
+}
+
 struct TPackResult {
   TProjectData Project;
   std::vector<TContainerResource> Media;
@@ -138,8 +159,8 @@ struct TPackResult {
 TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
   TPackResult p;
   TProjectData& d = p.Project;
-  d.Title = Utf8ToCp1252(r.Str("Scene", "Title"));
-  d.Description = Utf8ToCp1252(r.Str("Scene", "Description"));
+  d.Title = Utf8ToCp1252(r.Text("Scene", "Title", "TitleFile"));
+  d.Description = Utf8ToCp1252(r.Text("Scene", "Description", "DescriptionFile"));
 
   TBitmap32 bg = r.Picture("Scene", "Background", &d.BackgroundJpeg);
   if (r.Str("Scene", "RegionMap").empty()) {
@@ -163,16 +184,19 @@ TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
 
   auto sounds = NumberedSections(r.Ini, "Sound");
   if (sounds.size() > 8) throw std::runtime_error(r.Path + ": more than eight [Sound] sections");
+  bool anySound = false;
   for (size_t i = 0; i < sounds.size(); ++i) {
     const std::string& s = sounds[i];
-    auto bytes = r.FileBytes(s, "Filename");
-    std::string name = ExtractFileName(r.FilePath(s, "Filename"));
     TSoundRec& rec = d.Sounds[i];
-    rec.FileName = Utf8ToCp1252(name).substr(0, 255);
     rec.PlayMode = r.Int(s, "PlayMode", 0);
     rec.MinDelay = r.Int(s, "MinDelay", 0);
     rec.MaxDelay = r.Int(s, "MaxDelay", 0);
-    p.Media.push_back({"sound" + std::to_string(i) + ExtractFileExt(name), std::move(bytes)});
+    const bool hasFile = !r.Str(s, "Filename").empty();
+    if (!hasFile && !r.Has(s, "StoredName")) continue;  // a free slot
+    const std::string name = Utf8ToCp1252(StoredName(r, s)).substr(0, 255);
+    rec.FileName = name;
+    anySound = anySound || !name.empty();
+    if (hasFile) p.Media.push_back({"sound" + std::to_string(i) + ExtractFileExt(name), r.FileBytes(s, "Filename")});
   }
 
   TIniStore objects;
@@ -181,13 +205,14 @@ TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
     const std::string& s = objs[i];
     const std::string out = "Obj" + std::to_string(i);
     std::string type = r.Str(s, "ObjType");
-    std::set<std::string> known;
+    std::set<std::string> known{"STOREDNAME"};
     auto copy = [&](const char* key, TKeyKind kind) {
       known.insert(UpperAscii(key));
       auto v = r.Ini.Find(s, key);
-      if (!v) return;
-      if (kind == TKeyKind::File)
-        objects.WriteString(out, key, Utf8ToCp1252(ExtractFileName(r.FilePath(s, key))));
+      if (kind == TKeyKind::File && (v || r.Has(s, "StoredName")))
+        objects.WriteString(out, key, Utf8ToCp1252(StoredName(r, s)));
+      else if (!v)
+        return;
       else if (kind == TKeyKind::Text || kind == TKeyKind::Sides)
         objects.WriteString(out, key, *v);
       else
@@ -199,22 +224,35 @@ TPackResult ReadScene(const TSceneReader& r, const std::string& outName) {
       if (SameTextAscii(sec.Name, s))
         for (const auto& e : sec.Entries)
           if (!known.count(UpperAscii(e.Key))) throw std::runtime_error(r.Where(s, e.Key) + ": unknown key");
-    std::string file = r.FilePath(s, "Filename");
-    p.Media.push_back({"obj" + std::to_string(i) + ExtractFileExt(file), r.FileBytes(s, "Filename")});
+    if (!r.Str(s, "Filename").empty())
+      p.Media.push_back({"obj" + std::to_string(i) + ExtractFileExt(Utf8ToCp1252(StoredName(r, s))),
+                         r.FileBytes(s, "Filename")});
   }
   d.ObjectsText = objects.Text();
 
   TContainerHeader& h = p.Header;
-  std::string musicName;
-  if (!r.Str("Scene", "Music").empty()) {
-    musicName = ExtractFileName(r.FilePath("Scene", "Music"));
-    p.Media.push_back({"music" + ExtractFileExt(musicName), r.FileBytes("Scene", "Music")});
-    h.Music = true;
-    h.MusicFile = Utf8ToCp1252(musicName);
-  }
+  const bool hasMusic = !r.Str("Scene", "Music").empty();
+  h.MusicFile = Utf8ToCp1252(r.Has("Scene", "MusicName") ? r.Str("Scene", "MusicName")
+                             : hasMusic                  ? ExtractFileName(r.FilePath("Scene", "Music"))
+                                                         : std::string());
+  if (hasMusic) p.Media.push_back({"music" + ExtractFileExt(h.MusicFile), r.FileBytes("Scene", "Music")});
+  h.Music = r.Int("Scene", "MusicOn", hasMusic) != 0;
   h.MusicVolume = r.Int("Scene", "MusicVolume", 100);
   h.SoundVolume = r.Int("Scene", "SoundVolume", 100);
-  h.Sound = !sounds.empty();
+  h.Sound = r.Int("Scene", "SoundOn", anySound) != 0;
+
+  if (r.Ini.SectionExists("BuildScr") && r.Ini.SectionExists("BuildExe")) {
+    std::vector<std::string> lines;
+    for (const char* section : {"BuildScr", "BuildExe"}) {
+      lines.push_back(std::string("[") + section + "]");
+      for (const auto& sec : r.Ini.Sections)
+        if (SameTextAscii(sec.Name, section))
+          for (const auto& e : sec.Entries) lines.push_back(e.Key + "=" + Utf8ToCp1252(e.Value));
+      lines.push_back("");
+    }
+    d.BuildSettings = JoinCommaText(lines);
+    return p;
+  }
 
   std::string base = outName.substr(0, outName.rfind('.'));
   auto build = [&](const char* section, const std::string& file) {

@@ -1,4 +1,4 @@
-// lumiscape-tool: authoring and inspection of scenes (pack, inspect, unpack, render, demo).
+// lumiscape-tool: authoring and inspection of scenes (pack, describe, inspect, unpack, render, demo).
 #include <cstdio>
 #include <cstring>
 #include <exception>

@@ -40,30 +40,27 @@ class TAnimObject;
 class TAnimObjectProbe;
 
 // The worker of one object: Tick, then 5 ms of sleep on the program clock, for as long as it
-// runs. Pausing takes effect between ticks only; Pause returns once no Tick is in progress.
+// runs, on the process's one ticking thread (TObjectTicker). Pausing takes effect between ticks
+// only; Pause returns once no Tick of the object is in progress.
 class TObjectThread {
  public:
   explicit TObjectThread(TAnimObject* obj);
-  ~TObjectThread();  // terminates and joins
+  ~TObjectThread();  // terminates
   TObjectThread(const TObjectThread&) = delete;
   TObjectThread& operator=(const TObjectThread&) = delete;
 
   TAnimObject* AnimObject;
 
-  void Resume();     // starts the thread on first use
-  void Pause();      // returns when the worker is between ticks and will start no new one
-  void Terminate();  // asks the loop to end and waits for it
+  void Resume();     // ticks from the next round on
+  void Pause();      // returns when no tick of the object is in progress and none will start
+  void Terminate();  // pauses for good
 
  private:
   friend class TAnimObjectProbe;
-  void Execute();
 
-  std::thread Worker;
   std::mutex Mutex;
-  std::condition_variable Wake;
-  bool Paused = true;
+  bool Started = false;  // resumed at least once
   bool Terminated = false;
-  bool InTick = false;
 };
 
 class TAnimObject {

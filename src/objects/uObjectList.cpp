@@ -1,6 +1,7 @@
 // The object list and the per-object worker thread.
 #include "objects/uObject.hpp"
 #include "objects/uObjectKeys.hpp"
+#include "objects/ObjectTicker.hpp"
 
 #include <stdexcept>
 
@@ -18,45 +19,21 @@ TObjectThread::~TObjectThread() { Terminate(); }
 void TObjectThread::Resume() {
   std::lock_guard<std::mutex> g(Mutex);
   if (Terminated) return;
-  Paused = false;
-  // The OS thread exists only once the object has been started: a list of objects that is
-  // loaded and freed without ever playing costs no threads.
-  if (!Worker.joinable()) Worker = std::thread([this] { Execute(); });
-  Wake.notify_all();
+  // No thread is asked for until an object plays: a list loaded and freed without playing
+  // costs none.
+  Started = true;
+  TObjectTicker::Instance().Start(this, [obj = AnimObject] { obj->Tick(); });
 }
 
 void TObjectThread::Pause() {
-  std::unique_lock<std::mutex> l(Mutex);
-  Paused = true;
-  Wake.wait(l, [this] { return !InTick; });
+  std::lock_guard<std::mutex> g(Mutex);
+  if (Started) TObjectTicker::Instance().Stop(this);
 }
 
 void TObjectThread::Terminate() {
-  {
-    std::lock_guard<std::mutex> g(Mutex);
-    Terminated = true;
-    Paused = true;
-  }
-  Wake.notify_all();
-  if (Worker.joinable() && Worker.get_id() != std::this_thread::get_id()) Worker.join();
-}
-
-void TObjectThread::Execute() {
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> l(Mutex);
-      Wake.wait(l, [this] { return !Paused || Terminated; });
-      if (Terminated) return;
-      InTick = true;
-    }
-    AnimObject->Tick();
-    {
-      std::lock_guard<std::mutex> g(Mutex);
-      InTick = false;
-    }
-    Wake.notify_all();
-    Clock().Sleep(5);
-  }
+  std::lock_guard<std::mutex> g(Mutex);
+  Terminated = true;
+  if (Started) TObjectTicker::Instance().Stop(this);
 }
 
 // ---- TAnimObjects -------------------------------------------------------------------------

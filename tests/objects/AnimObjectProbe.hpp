@@ -23,7 +23,7 @@ class TAnimObjectProbe {
   uint32_t ShowStart() const { return Obj.Schedule.ShowStart; }
   bool Flipped() const { return Obj.Flipped; }
   bool Running() const { return Obj.Running; }
-  bool WorkerStarted() const { return Obj.Thread->Worker.joinable(); }
+  bool WorkerStarted() const { return Obj.Thread->Started; }
   // The object's own copy of its section.
   std::string IniText() const { return Obj.Ini.Text(); }
 

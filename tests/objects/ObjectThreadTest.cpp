@@ -72,6 +72,28 @@ TEST_F(ObjectThreadTest, StartPauseRestart) {
   EXPECT_TRUE(Moves(obj));
 }
 
+// Held while no screen shows the scene: the worker ticks no more but the object stays started,
+// and it moves again once let go. Holding an object that never started starts nothing.
+TEST_F(ObjectThreadTest, HoldStopsTheTicksAndLettingGoResumesThem) {
+  TAnimObjects list;
+  list.LoadFromText(Text(2));
+  TAnimObject& held = *list.Items[0];
+  TAnimObject& idle = *list.Items[1];
+  Start(held);
+  ASSERT_TRUE(Moves(held));
+  held.HoldAnimation(true);
+  const int32_t steps = Probe(held).StepCount();
+  std::this_thread::yield();
+  EXPECT_EQ(Probe(held).StepCount(), steps);
+  EXPECT_TRUE(Probe(held).Running());
+  held.HoldAnimation(false);
+  EXPECT_TRUE(Moves(held));
+
+  idle.HoldAnimation(false);
+  EXPECT_FALSE(Probe(idle).Running());
+  EXPECT_EQ(Probe(idle).StepCount(), 0);
+}
+
 TEST_F(ObjectThreadTest, DestroyWhileRunning) {
   auto list = std::make_unique<TAnimObjects>();
   list->LoadFromText(Text(3));
