@@ -24,6 +24,9 @@ constexpr uint32_t kLayerShellVersion = 4;
 // A surface the compositor closed while its output stays is the compositor ending the saver; an
 // output that leaves closes its surface just before it goes. This long tells the two apart.
 constexpr uint32_t kCloseGraceMs = 300;
+// A compositor answers a frame within a refresh or two; one that has not for this long shows
+// the surface nowhere.
+constexpr uint32_t kStallMs = 1000;
 // The longest wait for an event while no frame is wanted: the stop flag and the music's
 // notifications are looked at this often.
 constexpr int32_t kIdleWaitMs = 100;
@@ -269,11 +272,14 @@ void TWaylandHost::CreateSurfaces() {
 }
 
 void TWaylandHost::RefreshScreens() {
+  const uint32_t tick = GetTickCount();
   std::vector<TWaylandOutput*> now;
   for (auto& o : Outputs) {
     if (o->TakeSizeChange()) ScreensDirty = true;
-    // An output switched off is no screen: the scene it showed waits, and costs nothing.
-    if (o->HasSurface() && o->Configured() && !o->Closed() && !o->PoweredOff()) now.push_back(o.get());
+    // An output switched off, or one whose frames the compositor stopped asking for, is no
+    // screen: the scene it showed waits, and costs nothing.
+    if (o->HasSurface() && o->Configured() && !o->Closed() && !o->PoweredOff() && !o->Stalled(tick, kStallMs))
+      now.push_back(o.get());
   }
   if (now != Screens) ScreensDirty = true;
   Screens = std::move(now);

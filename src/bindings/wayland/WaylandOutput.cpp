@@ -6,6 +6,7 @@
 #include "fractional-scale-client.h"
 #include "layer-shell-client.h"
 #include "output-power-client.h"
+#include "platform/Clock.hpp"
 #include "viewporter-client.h"
 
 namespace lumi {
@@ -15,6 +16,11 @@ constexpr size_t kMaxBuffers = 3;
 // Frames whose changes are remembered for a buffer that missed them; older ones repaint whole.
 constexpr size_t kHistoryDepth = 4;
 constexpr uint32_t kBytesPerPixel = 4;
+
+bool Contains(const TRect& outer, const TRect& inner) {
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+         outer.Bottom >= inner.Bottom;
+}
 }  // namespace
 
 // --- the output's description ------------------------------------------------------------------
@@ -237,11 +243,20 @@ void TWaylandOutput::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::sp
     CopyWhole(*b, frame, x, y);
     wl_surface_damage_buffer(SurfaceObj, 0, 0, b->Width, b->Height);
   } else {
+    // The frames a buffer missed mostly changed the same parts (the water's rows): each part
+    // is copied once.
+    Pending.clear();
     for (size_t i = History.size() - size_t(missed); i < History.size(); ++i)
-      for (const TRect& r : History[i]) {
-        CopyRect(*b, frame, x, y, r);
-        wl_surface_damage_buffer(SurfaceObj, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-      }
+      Pending.insert(Pending.end(), History[i].begin(), History[i].end());
+    for (size_t i = 0; i < Pending.size(); ++i) {
+      const TRect& r = Pending[i];
+      bool covered = false;
+      for (size_t j = 0; j < Pending.size() && !covered; ++j)
+        covered = j != i && Contains(Pending[j], r) && (!Contains(r, Pending[j]) || j < i);
+      if (covered) continue;
+      CopyRect(*b, frame, x, y, r);
+      wl_surface_damage_buffer(SurfaceObj, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    }
   }
   b->Frame = FrameNumber;
   b->Busy = true;
@@ -255,6 +270,7 @@ void TWaylandOutput::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::sp
   FrameCallback = wl_surface_frame(SurfaceObj);
   wl_callback_add_listener(FrameCallback, &FrameListener, this);
   FramePending = true;
+  FrameAskedAt = GetTickCount();
   wl_surface_commit(SurfaceObj);
 }
 

@@ -70,6 +70,9 @@ class TWaylandOutput {
   bool Closed() const { return ClosedByCompositor; }
   // The compositor reports the output's power off.
   bool PoweredOff() const { return PowerOff; }
+  // The compositor has not answered the last frame for `stallMs` (the output is off or the
+  // surface hidden, whatever the output's power says).
+  bool Stalled(uint32_t now, uint32_t stallMs) const { return FramePending && now - FrameAskedAt >= stallMs; }
 
   // Shows `frame` at (x, y) in device pixels, black around it, when the compositor waits for a
   // frame; else only remembers what changed for the next frame it shows. `changed` is in the
@@ -118,6 +121,7 @@ class TWaylandOutput {
   bool DescribedOnce = false;
   bool SizeChanged = false;
   bool FramePending = false;
+  uint32_t FrameAskedAt = 0;  // program clock
   bool ClosedByCompositor = false;
   bool Unmapped = false;
   bool PowerOff = false;
@@ -127,6 +131,7 @@ class TWaylandOutput {
   // changed in each of the last frames, newest last. A paint of another frame or place starts over.
   uint64_t FrameNumber = 0;
   std::deque<std::vector<TRect>> History;
+  std::vector<TRect> Pending;  // the parts one paint copies
   const TBitmap32* PaintedFrame = nullptr;
   int32_t PaintedX = 0, PaintedY = 0, PaintedWidth = 0, PaintedHeight = 0;
 };
