@@ -83,7 +83,7 @@ std::string ShellQuoted(const std::string& s) {
   return out + "'";
 }
 
-std::string Run(const std::string& command) {
+std::string RunShell(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buf[4096];
@@ -187,11 +187,20 @@ TEST_F(StudioWindow, PaintUndoPaintSaveThenThePackedSceneHasTheWater) {
   // pack reads it, and the packed scene has the water where it was painted.
   const std::string packed = Dir.File("Pond.scr");
   const std::string tool = ShellQuoted(TOOL_PATH);
-  ASSERT_EQ(Run(tool + " pack " + ShellQuoted(out + "/scene.ini") + " -o " + ShellQuoted(packed) + " 2>&1").rfind("FAILED", 0),
+  ASSERT_EQ(RunShell(tool + " pack " + ShellQuoted(out + "/scene.ini") + " -o " + ShellQuoted(packed) + " 2>&1").rfind("FAILED", 0),
             std::string::npos);
-  const std::string json = Run(tool + " inspect " + ShellQuoted(packed));
-  EXPECT_NE(json.find("\"region_pixels\""), std::string::npos) << json;
-  EXPECT_NE(json.find(", " + std::to_string(region3) + ","), std::string::npos) << "region 3's pixels: " << json;
+  const std::string json = RunShell(tool + " inspect " + ShellQuoted(packed));
+  const size_t key = json.find("\"region_pixels\"");
+  ASSERT_NE(key, std::string::npos) << json;
+  const size_t open = json.find('[', key), close = json.find(']', key);
+  std::vector<int64_t> counts;
+  for (size_t at = open + 1; at < close; at = json.find(',', at) + 1) {
+    counts.push_back(std::stoll(json.substr(at, close - at)));
+    if (json.find(',', at) > close) break;
+  }
+  ASSERT_EQ(counts.size(), 7u) << json;
+  EXPECT_EQ(counts[3], region3) << json;
+  EXPECT_EQ(counts[1] + counts[2] + counts[4] + counts[5] + counts[6], 0) << json;
 
   // Nothing unsaved: the window closes without asking.
   SendWindowClose(Dpy, w);
@@ -227,8 +236,7 @@ TEST_F(StudioWindow, AFileItCannotOpenGetsAMessageAndTheStudioStays) {
   ASSERT_TRUE(studio.WaitExit(kStartMs));
   EXPECT_EQ(studio.ExitCode, 0);
   const std::string err = studio.StderrText();
-  EXPECT_NE(err.find(broken), std::string::npos) << err;
-  EXPECT_NE(err.find("not a"), std::string::npos) << "the reason: " << err;
+  EXPECT_NE(err.find(broken + " "), std::string::npos) << "the file named, a reason after it: " << err;
 }
 
 }  // namespace

@@ -146,20 +146,18 @@ void TStudioWindow::BuildMenu() {
   item("&File/&Save", FL_CTRL + 's', [this] { Save(); });
   item("&File/Save &As...", FL_CTRL + FL_SHIFT + 's', [this] { SaveAs(); }, FL_MENU_DIVIDER);
   item("&File/&Export for Linux...", FL_CTRL + 'e', [this] { Export(false); });
-  const int windows = item("&File/Export for &Windows...", 0, [this] { Export(true); }, FL_MENU_DIVIDER);
+  // FLTK 1.3 menus have no tooltips: a missing Windows player is said on the greyed item itself
+  // and in the menu bar's tooltip.
+  const bool noWindows = Programs.WindowsPlayer.empty();
+  item(noWindows ? "&File/Export for Windows (no Windows player installed)" : "&File/Export for &Windows...", 0,
+       [this] { Export(true); }, FL_MENU_DIVIDER | (noWindows ? FL_MENU_INACTIVE : 0));
+  if (noWindows) Menu->tooltip(Programs.WindowsMissing.c_str());
   item("&File/&Quit", FL_CTRL + 'q', [this] { RequestClose(); });
   item("&Edit/&Undo", FL_CTRL + 'z', [this] { Do({TStudioAction::Undo}); });
   item("&Edit/&Redo", FL_CTRL + 'y', [this] { Do({TStudioAction::Redo}); });
   item("&View/&Fit", FL_CTRL + '0', [this] { Do({TStudioAction::ZoomToFit}); });
   item("&View/&100 %", FL_CTRL + '1', [this] { Do({TStudioAction::ZoomToActual}); });
   item("&View/Water &overlay", 'o', [this] { Do({TStudioAction::ToggleOverlay}); });
-  if (Programs.WindowsPlayer.empty()) {
-    // FLTK 1.3 menus have no tooltips: the reason goes on the greyed item's own label.
-    Fl_Menu_Item& m = const_cast<Fl_Menu_Item&>(Menu->menu()[windows]);
-    m.deactivate();
-    Menu->tooltip(Programs.WindowsMissing.c_str());
-    m.label("Export for Windows (no Windows player installed)");
-  }
 }
 
 void TStudioWindow::BuildToolBar() {
