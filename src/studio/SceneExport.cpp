@@ -28,30 +28,32 @@ std::string ShellQuote(const std::string& text) {
   return out + "'";
 }
 
+TPackedScene::TPackedScene(const TSceneDocument& document, const TExportPrograms& programs, const std::string& out,
+                           const std::string& packArguments, const std::string& what)
+    : Temp("lumiscape-studio"), Out(out.find('/') == std::string::npos ? Temp.Add(out) : out) {
+  if (!FileExists(programs.Tool)) throw EDocumentError("cannot " + what + ": " + programs.Tool + " is missing");
+  const TSceneDescription description = document.SavedDescription();
+  Temp.Add(kDescriptionFileName);
+  for (const auto& [name, bytes] : description.Files) Temp.Add(name);
+  const std::string errors = Temp.Add("pack-errors.txt");
+  try {
+    WriteDescriptionFolder(description, Temp.Folder);
+  } catch (const std::exception& e) {
+    throw EDocumentError(e.what());
+  }
+  const std::string command = ShellQuote(programs.Tool) + " pack " + ShellQuote(Temp.Folder + kDescriptionFileName) +
+                              " -o " + ShellQuote(Out) + " " + packArguments + " >/dev/null 2>" + ShellQuote(errors);
+  if (std::system(command.c_str()) == 0) return;
+  std::string report;
+  if (auto bytes = ReadFileBytes(errors)) report.assign(bytes->begin(), bytes->end());
+  while (!report.empty() && (report.back() == '\n' || report.back() == '\r')) report.pop_back();
+  throw EDocumentError("cannot " + what + (report.empty() ? std::string() : ": " + report));
+}
+
 void ExportScene(const TSceneDocument& document, const TExportPrograms& programs, const std::string& player,
                  const std::string& out) {
-  if (!FileExists(programs.Tool)) throw EDocumentError("cannot export: " + programs.Tool + " is missing");
   if (!FileExists(player)) throw EDocumentError("cannot export: the player " + player + " is missing");
-  const TSceneDescription description = document.SavedDescription();
-  std::string report;
-  {
-    TTempFolder folder("lumiscape-export");
-    folder.Add(kDescriptionFileName);
-    for (const auto& [name, bytes] : description.Files) folder.Add(name);
-    const std::string errors = folder.Add("pack-errors.txt");
-    try {
-      WriteDescriptionFolder(description, folder.Folder);
-    } catch (const std::exception& e) {
-      throw EDocumentError(e.what());
-    }
-    const std::string command = ShellQuote(programs.Tool) + " pack " + ShellQuote(folder.Folder + kDescriptionFileName) +
-                                " -o " + ShellQuote(out) + " --player " + ShellQuote(player) + " >/dev/null 2>" +
-                                ShellQuote(errors);
-    if (std::system(command.c_str()) == 0) return;
-    if (auto bytes = ReadFileBytes(errors)) report.assign(bytes->begin(), bytes->end());
-  }
-  while (!report.empty() && (report.back() == '\n' || report.back() == '\r')) report.pop_back();
-  throw EDocumentError("cannot export " + out + (report.empty() ? std::string() : ": " + report));
+  TPackedScene packed(document, programs, out, "--player " + ShellQuote(player), "export " + out);
 }
 
 }  // namespace lumi

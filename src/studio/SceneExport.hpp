@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/os/Files.hpp"
 #include "studio/SceneDocument.hpp"
 
 namespace lumi {
@@ -24,6 +25,22 @@ TExportPrograms FindExportPrograms(const std::string& programFolder, const std::
 
 // The text in single quotes for a POSIX shell, each quote inside spelled '\''.
 std::string ShellQuote(const std::string& text);
+
+// A private temporary folder (removed with everything written into it) holding the document's
+// scene as Save writes it, and `lumiscape-tool pack` run on it with `packArguments` (already
+// quoted) after "-o OUT". OUT is `out`, or, when that is a plain name, a file of that name in the
+// folder. Throws EDocumentError with pack's own message, naming `what`.
+class TPackedScene {
+ public:
+  TPackedScene(const TSceneDocument& document, const TExportPrograms& programs, const std::string& out,
+               const std::string& packArguments, const std::string& what);
+  const std::string& Folder() const { return Temp.Folder; }
+  const std::string& Output() const { return Out; }
+
+ private:
+  TTempFolder Temp;
+  std::string Out;
+};
 
 // Writes the document's scene, as Save would, to a private temporary folder (removed afterwards)
 // and packs it onto `player` into `out`. Throws EDocumentError with pack's own message.

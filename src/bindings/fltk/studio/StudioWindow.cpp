@@ -24,6 +24,7 @@
 #include "platform/os/Files.hpp"
 #include "scene/uFileIO.hpp"
 #include "studio/SceneExport.hpp"
+#include "studio/ScenePreview.hpp"
 #include "studio/StudioTools.hpp"
 #include "studio/WaveFields.hpp"
 
@@ -75,6 +76,10 @@ class TStudioWindow {
   bool SaveAs();
   void Export(bool windows);
   void OpenDialog();
+  void PlayPause();
+  // A change the playing preview must show: it is made again from the scene in memory.
+  void Replay();
+  static void NextFrame(void* self);
 
   TSceneDocument Document;
   TStudioTools Tools;
@@ -89,6 +94,9 @@ class TStudioWindow {
   Fl_Value_Slider* Radius = nullptr;
   Fl_Value_Slider* Tolerance = nullptr;
   Fl_Check_Button* Overlay = nullptr;
+  Fl_Button* Play = nullptr;
+  Fl_Value_Slider* Speed = nullptr;
+  TScenePreview Preview;
   Fl_Input* Title = nullptr;
   Fl_Multiline_Input* Description = nullptr;
   Fl_Choice* WaveRegion = nullptr;
@@ -220,7 +228,22 @@ void TStudioWindow::BuildToolBar() {
   Overlay->tooltip("Show the water regions (O)");
   Overlay->visible_focus(0);
   Overlay->callback(&RunAction, Keep([this] { Do({TStudioAction::ToggleOverlay}); }));
-  auto* rest = new Fl_Box(x + 90, y, 1, h);
+  x += 100;
+  Play = new Fl_Button(x, y, 70, h, "Play");
+  Play->tooltip("Play the scene with the real engine (Space)");
+  Play->visible_focus(0);
+  Play->callback(&RunAction, Keep([this] { PlayPause(); }));
+  Speed = new Fl_Value_Slider(x + 125, y, 150, h, "Speed %");
+  Speed->type(FL_HOR_NICE_SLIDER);
+  Speed->align(FL_ALIGN_LEFT);
+  Speed->bounds(10, 300);
+  Speed->step(10);
+  Speed->value(100);
+  Speed->tooltip("The preview's speed in percent");
+  Speed->visible_focus(0);
+  Speed->when(FL_WHEN_RELEASE);
+  Speed->callback(&RunAction, Keep([this] { Replay(); }));
+  auto* rest = new Fl_Box(x + 280, y, 1, h);
   bar->resizable(rest);
   bar->end();
 }
@@ -270,6 +293,7 @@ void TStudioWindow::BuildPanels() {
       TWaveParam w = Document.Waves(region);
       f->Set(w, value);
       Document.SetWaves(region, w);
+      Replay();
       Refresh();
     };
     if (field.IsFlag()) {
@@ -341,21 +365,57 @@ void TStudioWindow::Do(const TStudioCommand& command) {
   switch (command.Action) {
     case TStudioAction::Undo:
       if (Document.CanUndo()) Document.Undo();
+      Replay();
       break;
     case TStudioAction::Redo:
       if (Document.CanRedo()) Document.Redo();
+      Replay();
       break;
     case TStudioAction::ZoomToFit: Canvas->View.Fit(); break;
     case TStudioAction::ZoomToActual: Canvas->View.ActualSize(); break;
     case TStudioAction::Save: Save(); break;
     case TStudioAction::ExportLinux: Export(false); break;
     case TStudioAction::ClosePolygon: Canvas->ClosePolygon(); break;
+    case TStudioAction::PlayPause: PlayPause(); break;
     default: break;
   }
   Refresh();
 }
 
+void TStudioWindow::PlayPause() {
+  if (Preview.Playing()) {
+    Preview.Stop();
+    Fl::remove_timeout(&NextFrame, this);
+    Canvas->ShowFrame(nullptr);
+    Play->label("Play");
+    return;
+  }
+  try {
+    Preview.Start(Document, Programs, int32_t(Speed->value()), Canvas->w(), Canvas->h());
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return;
+  }
+  Play->label("Pause");
+  NextFrame(this);
+}
+
+void TStudioWindow::Replay() {
+  if (!Preview.Playing()) return;
+  PlayPause();
+  PlayPause();
+}
+
+void TStudioWindow::NextFrame(void* self) {
+  auto* studio = static_cast<TStudioWindow*>(self);
+  const TBitmap32* frame = studio->Preview.NextFrame();
+  studio->Canvas->ShowFrame(frame);
+  // About 30 frames a second, as the saver paces them.
+  if (frame) Fl::repeat_timeout(1.0 / 30, &NextFrame, self);
+}
+
 void TStudioWindow::NewPicture() {
+  if (Preview.Playing()) PlayPause();
   Tools = TStudioTools{};
   Canvas->View.ShowPicture(Document.Photo().Width, Document.Photo().Height);
   Refresh();
