@@ -199,7 +199,7 @@ void TSceneDocument::Adopt(TSceneDescription d, const std::string& source) {
   History.Clear();
 }
 
-void TSceneDocument::SaveTo(const std::string& folder) {
+TSceneDescription TSceneDocument::SavedDescription() const {
   TSceneDescription out;
   out.Ini = Desc.Ini;
   TBitmap32 map = Map;
@@ -212,8 +212,12 @@ void TSceneDocument::SaveTo(const std::string& folder) {
     auto it = Desc.Files.find(name);
     if (it != Desc.Files.end() && !out.Files.count(name)) out.Files[name] = it->second;
   });
+  return out;
+}
+
+void TSceneDocument::SaveTo(const std::string& folder) {
   try {
-    WriteDescriptionFolder(out, folder);
+    WriteDescriptionFolder(SavedDescription(), folder);
   } catch (const std::exception& e) {
     throw EDocumentError(e.what());
   }

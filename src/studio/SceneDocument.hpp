@@ -41,6 +41,8 @@ class TSceneDocument {
   void OpenScene(const std::string& path);
   // Writes folder/scene.ini, the region map and every file the description names.
   void SaveTo(const std::string& folder);
+  // What SaveTo writes: the description with the region map as PNG and only the files it names.
+  TSceneDescription SavedDescription() const;
 
   bool Modified() const { return History.Modified(); }
   // The title, else the name of the file it came from.

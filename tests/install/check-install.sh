@@ -3,7 +3,7 @@
 # files; the programs run from there; the manual pages format without a warning and document
 # every option the programs list in --help; the XScreenSaver description is well-formed, names the
 # installed scene and only options the player takes, with values it accepts; the installed demo
-# scene plays.
+# scene plays; the studio's desktop entry is valid and its icon a PNG.
 #
 # usage: check-install.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
@@ -33,17 +33,26 @@ scene=$prefix/share/lumiscape/scenes/Forest.scr
 xml=$prefix/share/xscreensaver/config/lumiscape.xml
 page_player=$prefix/share/man/man1/lumiscape.1
 page_tool=$prefix/share/man/man1/lumiscape-tool.1
+studio=$prefix/bin/lumiscape-studio
+page_studio=$prefix/share/man/man1/lumiscape-studio.1
+desktop=$prefix/share/applications/lumiscape-studio.desktop
+icon=$prefix/share/icons/hicolor/256x256/apps/lumiscape-studio.png
 
 # --- The tree: these files and nothing else; the programs and the scene executable.
-expected=$(printf '%s\n' bin/lumiscape bin/lumiscape-tool share/lumiscape/scenes/Forest.scr \
-  share/man/man1/lumiscape-tool.1 share/man/man1/lumiscape.1 \
+expected=$(printf '%s\n' bin/lumiscape bin/lumiscape-tool bin/lumiscape-studio share/lumiscape/scenes/Forest.scr \
+  share/man/man1/lumiscape-tool.1 share/man/man1/lumiscape.1 share/man/man1/lumiscape-studio.1 \
+  share/applications/lumiscape-studio.desktop share/icons/hicolor/256x256/apps/lumiscape-studio.png \
   share/xscreensaver/config/lumiscape.xml | LC_ALL=C sort)
+# A build configured with the Windows player installs it for the studio's Windows export.
+if [ -f "$prefix/share/lumiscape/windows/lumiscape.exe" ]; then
+  expected=$(printf '%s\n%s\n' "$expected" share/lumiscape/windows/lumiscape.exe | LC_ALL=C sort)
+fi
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
   fail "the installed tree differs from the expected one:"
   diff <(echo "$expected") <(echo "$actual") | sed 's/^/    /' >&2 || true
 fi
-for f in "$player" "$tool" "$scene"; do
+for f in "$player" "$tool" "$studio" "$scene"; do
   [ -f "$f" ] && [ -x "$f" ] || fail "$f is not an executable file"
 done
 [ -f "$player" ] || { echo "FAIL: no player installed; nothing more to check" >&2; exit 1; }
@@ -52,7 +61,7 @@ got=$("$player" --version) || fail "lumiscape --version exits $?"
 [ "$got" = "lumiscape $version" ] || fail "lumiscape --version prints '$got', not 'lumiscape $version'"
 
 # --- Manual pages: no formatter warning.
-for page in "$page_player" "$page_tool"; do
+for page in "$page_player" "$page_tool" "$page_studio"; do
   if command -v groff >/dev/null; then
     out=$(groff -ww -z -man "$page" 2>&1) || fail "groff -ww -z -man $page exits $?"
     [ -z "$out" ] || fail "groff warns about $page:"$'\n'"$out"
@@ -102,6 +111,27 @@ for cmd in $commands; do
     has_option "$text_tool" "$opt" || fail "lumiscape-tool.1 does not mention $opt of $cmd"
   done
 done
+
+# --- lumiscape-studio(1) names every option of lumiscape-studio --help.
+text_studio=$(plain "$page_studio")
+studio_opts=$("$studio" --help | help_options)
+[ -n "$studio_opts" ] || fail "no options found in lumiscape-studio --help"
+for opt in $studio_opts; do
+  has_option "$text_studio" "$opt" || fail "lumiscape-studio.1 does not mention $opt (from lumiscape-studio --help)"
+done
+got=$("$studio" --version) || fail "lumiscape-studio --version exits $?"
+[ "$got" = "lumiscape-studio $version" ] || fail "lumiscape-studio --version prints '$got'"
+
+# --- The studio's desktop entry and icon.
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+else
+  echo "SKIP: desktop-file-validate is not installed (scripts/install-deps installs desktop-file-utils)" >&2
+fi
+grep -qx 'Exec=lumiscape-studio %f' "$desktop" || fail "the desktop entry does not run lumiscape-studio"
+grep -qx 'Icon=lumiscape-studio' "$desktop" || fail "the desktop entry does not name the installed icon"
+[ "$(head -c 24 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a0000000d494844520000010000000100 ] ||
+  fail "$icon is not a 256 x 256 PNG"
 
 # --- The XScreenSaver description.
 if ! command -v xmllint >/dev/null; then

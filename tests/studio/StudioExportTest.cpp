@@ -1,0 +1,89 @@
+// Export and the live preview through the real lumiscape-tool and player of this build.
+#include <gtest/gtest.h>
+
+#include "platform/codecs/PictureEncoding.hpp"
+#include "platform/os/Files.hpp"
+#include "scene/uProjectExtractor.hpp"
+#include "studio/SceneExport.hpp"
+#include "studio/ScenePreview.hpp"
+#include "support/TempDir.hpp"
+
+namespace lumi {
+namespace {
+
+class StudioExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CreateFolder(Temp));
+    TBitmap32 photo(64, 48, 0xFF406080u);
+    const auto png = EncodePng(photo);
+    ASSERT_TRUE(WriteFileBytes(Dir.File("Cove.png"), png.data(), png.size()));
+    Doc.Open(Dir.File("Cove.png"));
+    Doc.BeginStroke(TBrushTool::Brush, 1, 6, {10, 30});
+    Doc.StrokeTo({50, 30});
+    Doc.EndStroke();
+    Programs = FindExportPrograms(BUILD_ROOT "/", "", [](const std::string& p) { return FileExists(p); });
+  }
+  // The private temporary folders go when the export or the preview ends.
+  void ExpectNoTemporaryLeft() { EXPECT_TRUE(ListFolder(Temp).empty()) << ListFolder(Temp).front().Name; }
+
+  test::TempDir Dir;
+  std::string Temp = Dir.File("tmp");
+  test::ScopedEnv TmpDir{test::kTempDirVariable, Temp};
+  TSceneDocument Doc;
+  TExportPrograms Programs;
+};
+
+TEST_F(StudioExport, PacksTheSceneInMemoryOntoThePlayerWithoutMarkingItSaved) {
+  const std::string out = Dir.File("Cove.scr");
+  ExportScene(Doc, Programs, Programs.LinuxPlayer, out);
+  int64_t offset = 0;
+  int32_t count = 0;
+  ASSERT_TRUE(FindResourceBlock(out, offset, count)) << "a container appended to the player";
+  auto player = ReadFileBytes(Programs.LinuxPlayer);
+  auto packed = ReadFileBytes(out);
+  ASSERT_TRUE(player && packed);
+  EXPECT_TRUE(std::equal(player->begin(), player->end(), packed->begin()));
+  EXPECT_TRUE(Doc.Modified()) << "an export is no save";
+  ExpectNoTemporaryLeft();
+}
+
+TEST_F(StudioExport, FailuresSayWhyAndLeaveNothingBehind) {
+  const std::string out = Dir.File("Cove.scr");
+  ExportScene(Doc, Programs, Programs.LinuxPlayer, out);
+  struct TCase {
+    std::string Player, Out, Expected;
+  } cases[] = {
+      {Dir.File("none"), Dir.File("a.scr"), Dir.File("none")},
+      {out, Dir.File("b.scr"), "already carries a scene"},  // pack's own message
+      {Programs.LinuxPlayer, Dir.File("no/such/folder/c.scr"), "c.scr"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ExportScene(Doc, Programs, c.Player, c.Out);
+      ADD_FAILURE() << "no error for " << c.Player << " -> " << c.Out;
+    } catch (const EDocumentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(FileExists(c.Out));
+  }
+  ExpectNoTemporaryLeft();
+}
+
+TEST_F(StudioExport, PreviewPlaysTheEngineFittedIntoTheCanvas) {
+  TScenePreview preview;
+  EXPECT_EQ(preview.NextFrame(), nullptr);
+  preview.Start(Doc, Programs, 100, 128, 128);
+  ASSERT_TRUE(preview.Playing());
+  const TBitmap32* frame = preview.NextFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Width, 128) << "64 x 48 fitted into 128 x 128, proportions kept";
+  EXPECT_EQ(frame->Height, 96);
+  preview.Stop();
+  EXPECT_FALSE(preview.Playing());
+  EXPECT_EQ(preview.NextFrame(), nullptr);
+  ExpectNoTemporaryLeft();
+}
+
+}  // namespace
+}  // namespace lumi
