@@ -41,8 +41,8 @@ EndSection
 EOF
   # -configdir replaces /etc/X11/xorg.conf.d, so no local snippet applies. Xorg logs an error
   # that it cannot open the folder (it refuses an absolute path there) and reads none: the aim.
-  local attempt n
-  for attempt in 1 2 3; do
+  local n
+  for _ in 1 2 3; do
     disp=""
     for n in $(seq 60 89); do
       if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=":$n"; break; fi
