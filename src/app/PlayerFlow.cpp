@@ -50,7 +50,11 @@ int RunSaver(IPlayerPlatform& platform, TLastResort& lastResort, const TScenePat
   const TSaverPlacement placement = opts.Hosted() ? TSaverPlacement::HostWindow : OwnWindowPlacement(paths.Exe);
   try {
     const std::unique_ptr<IPlayerAudio> audio = platform.MakeAudio();
-    const std::unique_ptr<IWindowHost> window = platform.MakeSaverWindow(placement, opts.HostWindow.value_or(0));
+    // Only the saver's own full-screen window spans the monitors: a host runs one player per
+    // monitor itself, and the stand-alone player is one window.
+    const TSaverWindowRequest request{placement, opts.HostWindow.value_or(0),
+                                      placement == TSaverPlacement::FullScreen && settings.AllMonitors};
+    const std::unique_ptr<IWindowHost> window = platform.MakeSaverWindow(request);
     TfmStndAlneScr form(paths.Exe, settings, *window, audio->Sound(), audio->Music(), placement);
     form.ContainerFile = paths.Container;
     return lastResort.RunForm(*window, form, [&](const std::string& message) { platform.ReportError(message); });

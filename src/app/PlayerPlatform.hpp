@@ -28,6 +28,15 @@ class IPlayerAudio {
   virtual IMusicPlayer& Music() = 0;
 };
 
+// What the saver window is made for.
+struct TSaverWindowRequest {
+  TSaverPlacement Placement = TSaverPlacement::FullScreen;
+  uint64_t HostWindow = 0;  // a HostWindow placement's window; 0 is the root window
+  // Full screen only: every monitor is a screen of the window and shows the scene; else the
+  // window covers the primary monitor and the others are black.
+  bool AllMonitors = false;
+};
+
 class IPlayerPlatform {
  public:
   virtual ~IPlayerPlatform() = default;
@@ -39,6 +48,11 @@ class IPlayerPlatform {
   // names the host's window of a HostWindow placement; 0 is the root window. Throws
   // std::runtime_error when there is no display or the window cannot be made.
   virtual std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) = 0;
+  // The same for a whole request. Pieces whose full-screen window is the same whatever the
+  // monitors setting (one that shows every monitor anyway) need not override it.
+  virtual std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) {
+    return MakeSaverWindow(request.Placement, request.HostWindow);
+  }
   // The host's preview window (/P) named by `id`. Throws std::runtime_error when the window
   // system cannot be reached.
   virtual std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) = 0;

@@ -93,6 +93,9 @@ inline constexpr TConfigControl kControls[] = {
      C::AutoPreview},
     // Over the lower part of the options panel, between Show Clock and Auto Preview.
     {"cbClockPos", R::ClockPosList, R::Window, Place(312, 191, 129, 21)},
+    // In the free band between the options panel and the buttons: no other control moves.
+    {"cbAllMonitors", R::CheckBox, R::Window, Place(296, 257, 0, kCheckHeight), "Show on every monitor",
+     H::NoHandler, C::AllMonitors},
     {"OK", R::OkButton, R::Window, Place(292, 282, 75, 25), "OK", H::MyButton21Click},
     {"Button1", R::CancelButton, R::Window, Place(372, 282, 75, 25), "Cancel", H::btnCancelClick},
 };

@@ -31,6 +31,7 @@ void TfmCOnfig::FormShow() {
     SetCheck(TConfigCheck::Sound, s.Sound);
     SetCheck(TConfigCheck::Music, s.Music.value_or(true));
     SetCheck(TConfigCheck::ShowClock, s.ShowClock);
+    SetCheck(TConfigCheck::AllMonitors, s.AllMonitors);
     const bool corner = s.ClockPos >= 0 && s.ClockPos < int32_t(kClockCornerNames.size());
     Controls.SetClockPosIndex(corner ? s.ClockPos : -1);
     Controls.SetEnabled(TConfigCheck::Proportional, Controls.Checked(TConfigCheck::Stretch));
@@ -115,6 +116,7 @@ TUserSettings TfmCOnfig::ChosenSettings() const {
   s.Music = Controls.Checked(TConfigCheck::Music);
   s.ClockPos = Controls.ClockPosIndex();
   s.ShowClock = Controls.Checked(TConfigCheck::ShowClock);
+  s.AllMonitors = Controls.Checked(TConfigCheck::AllMonitors);
   return s;
 }
 

@@ -2,6 +2,7 @@
 // What the settings dialog's logic needs of its controls. A widget binding fills it in (FLTK
 // here, Win32 controls on Windows); the tests use a fake. Setting a state from the program never
 // raises the control's event: the dialog raises it itself when the state really changed.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,8 +11,9 @@
 namespace lumi {
 
 // The dialog's check boxes, by their role: cbStretch, cbProportional, cbSound, cbMusic,
-// cbShowClock and CheckBox1 ("Auto Preview").
-enum class TConfigCheck { Stretch, Proportional, Sound, Music, ShowClock, AutoPreview };
+// cbShowClock, CheckBox1 ("Auto Preview") and cbAllMonitors ("Show on every monitor").
+enum class TConfigCheck { Stretch, Proportional, Sound, Music, ShowClock, AutoPreview, AllMonitors };
+inline constexpr size_t kConfigCheckCount = size_t(TConfigCheck::AllMonitors) + 1;
 
 class IConfigControls {
  public:

@@ -38,6 +38,7 @@ TUserSettings ReadUserSettings(const std::string& iniPath) {
     if (auto music = ParseIniInteger(*text, ini.AllowHex)) s.Music = *music != 0;
   s.ShowClock = ini.ReadBool(kSection, "ShowClock", s.ShowClock);
   s.ClockPos = ini.ReadInteger(kSection, "ClockPos", s.ClockPos);
+  s.AllMonitors = ini.ReadBool(kSection, "AllMonitors", s.AllMonitors);
   return s;
 }
 
@@ -49,12 +50,16 @@ void TSettingsOverride::ApplyTo(TUserSettings& s) const {
   if (Music) s.Music = *Music;
   if (ShowClock) s.ShowClock = *ShowClock;
   if (ClockPos) s.ClockPos = *ClockPos;
+  if (AllMonitors) s.AllMonitors = *AllMonitors;
 }
 
 void WriteUserSettings(const std::string& iniPath, const TUserSettings& s) {
   const std::pair<const char*, int32_t> keys[] = {
       {"Speed", s.Speed}, {"Stretch", s.Stretch}, {"Proportional", s.Proportional}, {"Sound", s.Sound},
-      {"Music", s.Music.value_or(true)}, {"ClockPos", s.ClockPos}, {"ShowClock", s.ShowClock}};
+      {"Music", s.Music.value_or(true)}, {"ClockPos", s.ClockPos}, {"ShowClock", s.ShowClock},
+      // The monitors' key came after the others: it goes last, so that the first seven keep
+      // the order the older players write them in.
+      {"AllMonitors", s.AllMonitors}};
   std::string text = ReadText(iniPath);
   for (const auto& [key, value] : keys) {
     text = SetIniValue(text, kSection, key, std::to_string(value));

@@ -1,6 +1,6 @@
 #pragma once
 // The user settings file beside the executable: section "Config" with the playback speed,
-// fitting, sound, music and clock choices.
+// fitting, sound, music and clock choices, and whether every monitor shows the scene.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +20,10 @@ struct TUserSettings {
   std::optional<bool> Music;
   bool ShowClock = false;
   int32_t ClockPos = 1;  // the saver uses only the low byte
+  // The full-screen saver shows the scene on every monitor; off: on the primary monitor only,
+  // the others black. A host's window (XScreenSaver runs one player per monitor) and the
+  // stand-alone player ignore it.
+  bool AllMonitors = false;
 };
 
 // Choices given on the command line: each one that is set overrides that key of the file.
@@ -27,6 +31,7 @@ struct TSettingsOverride {
   std::optional<int32_t> Speed;
   std::optional<bool> Stretch, Proportional, Sound, Music, ShowClock;
   std::optional<int32_t> ClockPos;
+  std::optional<bool> AllMonitors;
   void ApplyTo(TUserSettings& settings) const;
 };
 
@@ -34,7 +39,7 @@ struct TSettingsOverride {
 // unset). Values may be 0x hex in this file.
 TUserSettings ReadUserSettings(const std::string& iniPath);
 // Writes "Speed", "Stretch", "Proportional", "Sound", "Music" (ticked when unset), "ClockPos",
-// "ShowClock" in that order, each reaching the file before the next; everything else in the file
+// "ShowClock", then "AllMonitors" in that order, each reaching the file before the next; everything else in the file
 // is kept. Throws std::runtime_error("Unable to write to " + iniPath) at the first failed write.
 void WriteUserSettings(const std::string& iniPath, const TUserSettings& settings);
 

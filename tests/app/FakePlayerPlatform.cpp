@@ -65,6 +65,12 @@ std::unique_ptr<IWindowHost> TFakePlayerPlatform::MakeSaverWindow(TSaverPlacemen
   return std::make_unique<TWindowProxy>(Window);
 }
 
+std::unique_ptr<IWindowHost> TFakePlayerPlatform::MakeSaverWindow(const TSaverWindowRequest& request) {
+  std::unique_ptr<IWindowHost> window = MakeSaverWindow(request.Placement, request.HostWindow);
+  if (request.AllMonitors) Calls.back() += ", every monitor";
+  return window;
+}
+
 std::unique_ptr<IForeignWindow> TFakePlayerPlatform::MakePreviewWindow(uint64_t id) {
   Calls.push_back("preview window " + std::to_string(id));
   if (!PreviewWindowFailure.empty()) throw std::runtime_error(PreviewWindowFailure);

@@ -24,6 +24,8 @@ class TFakePlayerPlatform final : public IPlayerPlatform {
 
   bool CanHost() const override { return Hosting; }
   std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
+  // Written down as the other, with ", every monitor" when the request asks for it.
+  std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) override;
   std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
   std::unique_ptr<IPlayerAudio> MakeAudio() override;
   int RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,

@@ -106,12 +106,14 @@ TEST(PlayerOptions, SettingsOverrideOnlyTheKeysGiven) {
   fromFile.Music = false;
   fromFile.ShowClock = true;
   fromFile.ClockPos = 2;
+  fromFile.AllMonitors = true;
   struct Case {
     std::vector<std::string> args;
     int32_t speed;
     bool stretch, proportional, sound, clock;
     int32_t corner;
     std::optional<bool> music;
+    bool allMonitors = true;
   } cases[] = {
       {{"/S"}, 55, false, false, true, true, 2, false},
       {{"--speed", "250", "--stretch", "--proportional", "/S"}, 250, true, true, true, true, 2, false},
@@ -119,6 +121,10 @@ TEST(PlayerOptions, SettingsOverrideOnlyTheKeysGiven) {
       {{"--no-clock", "--no-stretch", "--no-proportional", "--no-music", "--sound"}, 55, false, false, true, false, 2,
        false},
       {{"--clock=3", "--speed=500"}, 500, false, false, true, true, 3, false},
+      {{"--primary-monitor", "/S"}, 55, false, false, true, true, 2, false, false},
+      // The last of two opposite options wins.
+      {{"--primary-monitor", "--all-monitors"}, 55, false, false, true, true, 2, false, true},
+      {{"--all-monitors", "--primary-monitor"}, 55, false, false, true, true, 2, false, false},
   };
   for (const auto& c : cases) {
     const TPlayerOptions o = ParsePlayerOptions(c.args, nullptr);
@@ -132,7 +138,12 @@ TEST(PlayerOptions, SettingsOverrideOnlyTheKeysGiven) {
     EXPECT_EQ(s.ShowClock, c.clock) << c.args[0];
     EXPECT_EQ(s.ClockPos, c.corner) << c.args[0];
     EXPECT_EQ(s.Music, c.music) << c.args[0];
+    EXPECT_EQ(s.AllMonitors, c.allMonitors) << c.args[0];
   }
+  // The file's primary-monitor choice gives way to --all-monitors.
+  TUserSettings primaryOnly;
+  ParsePlayerOptions({"--all-monitors"}, nullptr).Settings.ApplyTo(primaryOnly);
+  EXPECT_TRUE(primaryOnly.AllMonitors);
   const std::pair<std::vector<std::string>, std::string> bad[] = {
       {{"--speed", "0"}, "--speed must be a whole number from 10 to 500, not '0'"},
       {{"--speed", "fast"}, "--speed must be a whole number from 10 to 500, not 'fast'"},
@@ -143,7 +154,8 @@ TEST(PlayerOptions, SettingsOverrideOnlyTheKeysGiven) {
   // Every option is in --help.
   const std::string help = PlayerUsage("lumiscape");
   for (const char* name : {"--speed P", "--no-stretch", "--no-proportional", "--clock CORNER", "--no-clock",
-                           "--no-sound", "--no-music", "--scene FILE", "-window-id, --window-id ID"})
+                           "--no-sound", "--no-music", "--scene FILE", "-window-id, --window-id ID", "--all-monitors",
+                           "--primary-monitor"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

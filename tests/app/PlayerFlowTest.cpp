@@ -87,6 +87,8 @@ TEST_F(PlayerFlow, EachStartReachesItsMode) {
   const std::vector<std::string> standAlone{"audio", "saver window: stand-alone"};
   std::vector<Case> cases = {
       {{"/S"}, false, nullptr, fullScreen},
+      {{"--all-monitors", "/S"}, false, nullptr, {"audio", "saver window: full screen, every monitor"}},
+      {{"--all-monitors"}, true, nullptr, standAlone},  // one window, whatever the setting
       {{"/s"}, true, nullptr, standAlone},  // the window follows the name
       {{}, true, nullptr, standAlone},
       {{"--speed", "200"}, true, nullptr, standAlone},
@@ -103,6 +105,8 @@ TEST_F(PlayerFlow, EachStartReachesItsMode) {
       {{"-window-id", "4711"}, false, nullptr, {"audio", "saver window: host 4711"}},
       {{"-root", "/C"}, false, nullptr, {"audio", "saver window: host 0"}},
       {{}, true, "0x1e00003", {"audio", "saver window: host 31457283"}},
+      // The host runs a player per monitor itself.
+      {{"--all-monitors", "-window-id", "4711"}, false, nullptr, {"audio", "saver window: host 4711"}},
 #endif
   };
   for (Case& c : cases) {
@@ -121,6 +125,19 @@ TEST_F(PlayerFlow, EachStartReachesItsMode) {
     EXPECT_EQ(FolderEntries(Runtime.Path()), std::vector<std::string>{}) << what;
   }
   EXPECT_FALSE(Ended);
+}
+
+TEST_F(PlayerFlow, TheMonitorsSettingReachesTheFullScreenWindowAndTheCommandLineOverridesIt) {
+  WriteFile(Home.File("Harbour.ini"), "[Config]\r\nAllMonitors=1\r\n");
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"/S"}, "saver window: full screen, every monitor"},
+      {{"--primary-monitor", "/S"}, "saver window: full screen"},
+  };
+  for (const auto& [args, window] : cases) {
+    Platform.Calls.clear();
+    EXPECT_EQ(Run(args), 0) << args[0];
+    EXPECT_EQ(Platform.Calls, (std::vector<std::string>{"audio", window})) << args[0];
+  }
 }
 
 TEST_F(PlayerFlow, TheNameRulesGoByTheStartedNameTheSceneByTheRealFile) {

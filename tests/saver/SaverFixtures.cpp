@@ -111,7 +111,29 @@ void TFakeWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<
   LastX = x;
   LastY = y;
   LastChanged.assign(changed.begin(), changed.end());
+  LastSource = &frame;
   if (OnPaint) OnPaint();
+}
+
+TScreen TFakeWindow::ScreenAt(int32_t index) const {
+  return index == 0 ? TScreen{Width, Height, true} : MoreScreens.at(size_t(index - 1));
+}
+
+void TFakeWindow::PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
+                              std::span<const TRect> changed) {
+  if (index == 0) {
+    Paint(frame, x, y, changed);
+    return;
+  }
+  MorePaints.resize(MoreScreens.size());
+  TScreenPaint& p = MorePaints.at(size_t(index - 1));
+  p = {p.Count + 1, &frame, frame.Width, frame.Height, x, y};
+}
+
+void TFakeWindow::ChangeScreens(std::vector<TScreen> more) {
+  MoreScreens = std::move(more);
+  MorePaints.assign(MoreScreens.size(), TScreenPaint());
+  if (Form) Form->FormScreensChanged();
 }
 
 void TFakeWindow::ProcessMessages() {

@@ -59,6 +59,17 @@ class TFakeWindow final : public IWindowHost {
   int ProcessCalls = 0;
   std::function<void()> OnPaint;
   std::function<void()> OnProcessMessages;
+  const TBitmap32* LastSource = nullptr;  // the frame Paint was last given, not a copy
+
+  // The screens beyond the window's own client area (screen 0, the primary); none by default.
+  std::vector<TScreen> MoreScreens;
+  // What each of MoreScreens was last painted with, by index - 1.
+  struct TScreenPaint {
+    int Count = 0;
+    const TBitmap32* Source = nullptr;
+    int32_t Width = 0, Height = 0, X = 0, Y = 0;
+  };
+  std::vector<TScreenPaint> MorePaints;
 
   void Attach(TFormEvents& form) override { Form = &form; }
   void Show() override { ++Shows; }
@@ -71,6 +82,12 @@ class TFakeWindow final : public IWindowHost {
   int32_t ScreenHeight() const override { return ScreenH; }
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
   void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) override;
+  int32_t CountScreens() const override { return 1 + int32_t(MoreScreens.size()); }
+  TScreen ScreenAt(int32_t index) const override;
+  void PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
+                   std::span<const TRect> changed) override;
+  // Screens plugged in or out: the new set beyond screen 0, then the form's handler.
+  void ChangeScreens(std::vector<TScreen> more);
   void RequestClose() override { ++CloseRequests; }
   void ShowCursor(bool visible) override { CursorVisible = visible; }
   void SetStayOnTop(bool onTop) override { OnTop = onTop; }

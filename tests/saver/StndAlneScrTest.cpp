@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "engine/uAnimEngine.hpp"
@@ -327,6 +328,109 @@ TEST_F(StndAlneScr, ClockFollowsTheSettingsAndTheFileName) {
     EXPECT_EQ(Probe::Scene(form).Engine->Clock->Corner, c.corner) << c.settings;
     CloseAndDestroy();
   }
+}
+
+// --- a window of several screens ------------------------------------------------------------------
+
+// Every screen shows the scene fitted to its own size; screens that agree on size and clock share
+// one player and one rendered frame, and only the primary screen shows the clock.
+TEST_F(StndAlneScr, EveryScreenShowsTheSceneFittedToItsSize) {
+  struct Case {
+    const char* settings;
+    int players;                // distinct players over the three screens
+    bool secondSharesPrimary;   // the second 1024x768 screen shows the primary's frame
+    int32_t smallX, smallY;     // where the 800x600 screen's frame sits
+    int32_t smallW, smallH;     // and its size
+  } cases[] = {
+      {"", 2, true, 0, 0, 800, 600},
+      // The clock is the primary's own: the equal screen beside it needs a player without it.
+      {"ShowClock=1\r\n", 3, false, 0, 0, 800, 600},
+      {"Stretch=0\r\n", 2, true, (800 - 64) / 2, (600 - 48) / 2, 64, 48},
+      {"Proportional=1\r\n", 2, true, 0, 0, 800, 600},  // 4:3 scene on 4:3 screens: no bands
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Window = TFakeWindow();
+    Window.MoreScreens = {{1024, 768, false}, {800, 600, false}};
+    Settings("Wide.ini", c.settings);
+    auto& form = Show(Exe("Wide.scr", TSceneSpec()));
+    ASSERT_TRUE(form.SceneRunning());
+    const TScreenScenes& screens = Probe::Screens(form);
+    ASSERT_EQ(screens.CountScreens(), 3u);
+    EXPECT_EQ(screens.PlayerOf(0), &Probe::Scene(form));
+    std::set<const TScenePlayer*> players;
+    for (size_t i = 0; i < 3; ++i) {
+      ASSERT_NE(screens.PlayerOf(i), nullptr);
+      ASSERT_NE(screens.PlayerOf(i)->Engine, nullptr);
+      players.insert(screens.PlayerOf(i));
+      EXPECT_EQ(screens.PlayerOf(i)->Engine->ShowClock, i == 0 && std::string(c.settings) == "ShowClock=1\r\n")
+          << "screen " << i;
+    }
+    EXPECT_EQ(int(players.size()), c.players);
+
+    Frame();
+    Frame();
+    ASSERT_EQ(Window.Paints, 2);
+    ASSERT_EQ(Window.MorePaints.size(), 2u);
+    for (const TFakeWindow::TScreenPaint& p : Window.MorePaints) EXPECT_EQ(p.Count, 2);
+    EXPECT_EQ(Window.MorePaints[0].Source == Window.LastSource, c.secondSharesPrimary);
+    EXPECT_NE(Window.MorePaints[1].Source, Window.LastSource);
+    EXPECT_EQ(Window.MorePaints[0].Width, Window.LastFrame.Width);
+    EXPECT_EQ(Window.MorePaints[0].Height, Window.LastFrame.Height);
+    const TFakeWindow::TScreenPaint& small = Window.MorePaints[1];
+    EXPECT_EQ((std::vector<int32_t>{small.X, small.Y, small.Width, small.Height}),
+              (std::vector<int32_t>{c.smallX, c.smallY, c.smallW, c.smallH}));
+    CloseAndDestroy();
+    EXPECT_EQ(Probe::Screens(form).CountScreens(), 0u);
+  }
+}
+
+TEST_F(StndAlneScr, ScreensThatComeAndGoGetAndLosePlayers) {
+  Settings("Wide.ini", "ShowClock=1\r\n");
+  auto& form = Show(Exe("Wide.scr", TSceneSpec()));
+  const TScreenScenes& screens = Probe::Screens(form);
+  ASSERT_EQ(screens.CountScreens(), 1u);
+  Frame();
+
+  // A monitor plugged in: painted from the next frame on, fitted to it, without the clock.
+  Window.ChangeScreens({{1280, 1024, false}});
+  ASSERT_EQ(screens.CountScreens(), 2u);
+  const TScenePlayer* added = screens.PlayerOf(1);
+  ASSERT_NE(added, nullptr);
+  ASSERT_NE(added->Engine, nullptr);
+  EXPECT_FALSE(added->Engine->ShowClock);
+  Frame();
+  ASSERT_EQ(Window.MorePaints.size(), 1u);
+  EXPECT_EQ(Window.MorePaints[0].Count, 1);
+  EXPECT_EQ(Window.MorePaints[0].Width, 1280);
+  EXPECT_EQ(Window.MorePaints[0].Height, 1024);
+
+  // A second one of the same size shares the player made for the first.
+  Window.ChangeScreens({{1280, 1024, false}, {1280, 1024, false}});
+  EXPECT_EQ(screens.PlayerOf(2), added);
+
+  // Unplugged again: its player goes, the primary's scene plays on.
+  Window.ChangeScreens({});
+  EXPECT_EQ(screens.CountScreens(), 1u);
+  EXPECT_EQ(screens.PlayerOf(1), nullptr);
+  const int paints = Window.Paints;
+  Frame();
+  EXPECT_EQ(Window.Paints, paints + 1);
+  EXPECT_TRUE(Window.MorePaints.empty());
+  EXPECT_TRUE(Probe::Scene(form).Engine->ShowClock);
+  CloseAndDestroy();
+}
+
+// Only a window of the saver's own spans screens: the stand-alone player paints its one window.
+TEST_F(StndAlneScr, TheStandAlonePlayerPaintsOnlyItsWindow) {
+  Window.MoreScreens = {{800, 600, false}};
+  auto& form = Show(Exe("Wide.exe", TSceneSpec()));
+  ASSERT_TRUE(form.SceneRunning());
+  Window.ChangeScreens({{800, 600, false}, {640, 480, false}});
+  Frame();
+  EXPECT_EQ(Window.Paints, 1);
+  for (const TFakeWindow::TScreenPaint& p : Window.MorePaints) EXPECT_EQ(p.Count, 0);
+  CloseAndDestroy();
 }
 
 TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName) {

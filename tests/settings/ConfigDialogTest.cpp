@@ -112,6 +112,7 @@ TEST_F(ConfigDialog, WithoutASettingsFileShowsTheDefaultsAndTheScene) {
   EXPECT_TRUE(Controls.Checked(TConfigCheck::Music));
   EXPECT_FALSE(Controls.Checked(TConfigCheck::ShowClock));
   EXPECT_FALSE(Controls.Checked(TConfigCheck::AutoPreview));
+  EXPECT_FALSE(Controls.Checked(TConfigCheck::AllMonitors));
   EXPECT_EQ(Controls.ClockIndex, 1);  // "Top Right"
   EXPECT_EQ(Controls.Position, 10);
   EXPECT_EQ(Form->Scene.Project->Speed, 100);
@@ -137,14 +138,24 @@ TEST_F(ConfigDialog, StoredValuesAsTheControlsShowThemAndOkStoresThem) {
     bool proportionalEnabled;
     const char* stored;  // the file after OK
   } cases[] = {
-      {"", 10, 1, true, "Speed=100\r\nStretch=1\r\nProportional=0\r\nSound=1\r\nMusic=1\r\nClockPos=1\r\nShowClock=0\r\n"},
+      {"", 10, 1, true,
+       "Speed=100\r\nStretch=1\r\nProportional=0\r\nSound=1\r\nMusic=1\r\nClockPos=1\r\nShowClock=0\r\n"
+       "AllMonitors=0\r\n"},
       // Not a step of the track bar: position 0, played and stored at 10 percent.
-      {"Speed=55\r\n", 0, 1, true, "Speed=10\r\nStretch=1\r\nProportional=0\r\nSound=1\r\nMusic=1\r\nClockPos=1\r\nShowClock=0\r\n"},
+      {"Speed=55\r\n", 0, 1, true,
+       "Speed=10\r\nStretch=1\r\nProportional=0\r\nSound=1\r\nMusic=1\r\nClockPos=1\r\nShowClock=0\r\n"
+       "AllMonitors=0\r\n"},
       {"Speed=480\r\nClockPos=257\r\n", 19, -1, true,
-       "Speed=480\r\nClockPos=-1\r\nStretch=1\r\nProportional=0\r\nSound=1\r\nMusic=1\r\nShowClock=0\r\n"},
+       "Speed=480\r\nClockPos=-1\r\nStretch=1\r\nProportional=0\r\nSound=1\r\nMusic=1\r\nShowClock=0\r\n"
+       "AllMonitors=0\r\n"},
       // Proportional keeps its tick while Stretch is off, and OK stores it.
       {"Stretch=0\r\nProportional=1\r\nMusic=0\r\nSound=0\r\nShowClock=1\r\nClockPos=3\r\n", 10, 3, false,
-       "Stretch=0\r\nProportional=1\r\nMusic=0\r\nSound=0\r\nShowClock=1\r\nClockPos=3\r\nSpeed=100\r\n"},
+       "Stretch=0\r\nProportional=1\r\nMusic=0\r\nSound=0\r\nShowClock=1\r\nClockPos=3\r\nSpeed=100\r\n"
+       "AllMonitors=0\r\n"},
+      // Every monitor: ticked from the file and stored after the other keys, where it stood.
+      {"AllMonitors=1\r\nSpeed=140\r\n", 12, 1, true,
+       "AllMonitors=1\r\nSpeed=140\r\nStretch=1\r\nProportional=0\r\nSound=1\r\nMusic=1\r\nClockPos=1\r\n"
+       "ShowClock=0\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -154,6 +165,7 @@ TEST_F(ConfigDialog, StoredValuesAsTheControlsShowThemAndOkStoresThem) {
     EXPECT_EQ(Form->Scene.Project->Speed, SpeedTable[size_t(c.position)]);
     EXPECT_EQ(Controls.ClockIndex, c.clockIndex);
     EXPECT_EQ(Controls.Enabled(TConfigCheck::Proportional), c.proportionalEnabled);
+    EXPECT_EQ(Controls.Checked(TConfigCheck::AllMonitors), std::string(c.settings).find("AllMonitors=1") == 0);
     Form->MyButton21Click();
     EXPECT_EQ(Controls.Closes, 1);
     EXPECT_EQ(test::ReadFile(Ini()), std::string("[Config]\r\n") + c.stored);
@@ -326,7 +338,7 @@ TEST(ConfigLayout, ControlsFitTheirParentsAndRaiseEveryHandler) {
     if (c.Role == TConfigRole::CheckBox) ++boxes[c.Check];
     ++raised[c.Handler];
   }
-  EXPECT_EQ(boxes.size(), 6u);
+  EXPECT_EQ(boxes.size(), kConfigCheckCount);
   for (const auto& [box, count] : boxes) EXPECT_EQ(count, 1);
   EXPECT_EQ(CheckHandler(TConfigCheck::Proportional), TConfigHandler::cbStretchClick);
   EXPECT_EQ(CheckHandler(TConfigCheck::Music), TConfigHandler::cbSoundClick);
@@ -334,6 +346,29 @@ TEST(ConfigLayout, ControlsFitTheirParentsAndRaiseEveryHandler) {
   EXPECT_EQ(raised.size(), size_t(TConfigHandler::btnCancelClick) + 1) << "a handler no control raises";
   // The preview, placed through two panels, where the form draws it.
   EXPECT_EQ(ClientPlace(ConfigControl(TConfigRole::Preview)), (TRect{25, 26, 25 + 243, 26 + 180}));
+}
+
+// "Show on every monitor" came after the others: it sits in free space, lined up with the boxes
+// above it, and covers no other control (as the widest caption a binding gives a box, 140 units).
+TEST(ConfigLayout, TheMonitorsBoxLiesInFreeSpace) {
+  auto boxOf = [](TConfigCheck check) -> const TConfigControl* {
+    for (const TConfigControl& c : kConfigControls)
+      if (c.Role == TConfigRole::CheckBox && c.Check == check) return &c;
+    return nullptr;
+  };
+  const TConfigControl* monitors = boxOf(TConfigCheck::AllMonitors);
+  ASSERT_NE(monitors, nullptr);
+  TRect box = ClientPlace(*monitors);
+  box.Right = box.Left + 140;
+  EXPECT_LE(box.Right, kConfigDesignWidth);
+  EXPECT_EQ(box.Left, ClientPlace(*boxOf(TConfigCheck::Stretch)).Left);
+  for (const TConfigControl& c : kConfigControls) {
+    if (&c == monitors) continue;
+    SCOPED_TRACE(c.Name);
+    const TRect r = ClientPlace(c);
+    const bool overlaps = r.Left < box.Right && box.Left < r.Right && r.Top < box.Bottom && box.Top < r.Bottom;
+    EXPECT_FALSE(overlaps);
+  }
 }
 
 // Raising a handler id runs the form's handler of that name: here the ones with visible effects.

@@ -31,6 +31,7 @@ TEST(SettingsFile, DefaultsWithoutAFile) {
   EXPECT_FALSE(s.Music.has_value());  // the scene's own choice stands
   EXPECT_FALSE(s.ShowClock);
   EXPECT_EQ(s.ClockPos, 1);
+  EXPECT_FALSE(s.AllMonitors);  // the primary monitor only, the others black
 }
 
 TEST(SettingsFile, ValuesAsTheReadersSeeThem) {
@@ -47,6 +48,13 @@ TEST(SettingsFile, ValuesAsTheReadersSeeThem) {
   EXPECT_EQ(s.ClockPos, 257);
   EXPECT_EQ(uint8_t(s.ClockPos), 1);  // the saver keeps the low byte: top right
   EXPECT_TRUE(s.ShowClock);
+
+  // Every monitor: any non-zero integer, hex too; anything else keeps the primary monitor only.
+  const std::pair<const char*, bool> monitors[] = {{"1", true}, {"0", false}, {"0x2", true}, {"yes", false}, {"", false}};
+  for (const auto& [text, want] : monitors) {
+    test::WriteFile(dir.File("Forest.ini"), std::string("[Config]\r\nallmonitors=") + text + "\r\n");
+    EXPECT_EQ(ReadUserSettings(dir.File("Forest.ini")).AllMonitors, want) << text;
+  }
 
   // A music value that is no integer leaves the scene's choice; 0 switches the music off.
   const std::pair<const char*, std::optional<bool>> music[] = {{"yes", std::nullopt}, {"0", false}, {"-3", true}};
@@ -65,22 +73,24 @@ TEST(SettingsFile, WritesKeysInOrderAndKeepsTheRest) {
   s.Music = false;
   s.ClockPos = -1;
   s.ShowClock = true;
+  s.AllMonitors = true;
   WriteUserSettings(ini, s);
   EXPECT_EQ(test::ReadFile(ini),
             "[Config]\r\nSpeed=140\r\nStretch=0\r\nProportional=0\r\nSound=1\r\nMusic=0\r\nClockPos=-1\r\n"
-            "ShowClock=1\r\n");
+            "ShowClock=1\r\nAllMonitors=1\r\n");
 
   test::WriteFile(ini, "; my notes\r\n[Other]\r\nKeep=me\r\n\r\n[CONFIG]\r\nsound=0\r\nExtra=x\r\n\r\n[Last]\r\nA=1\r\n");
   WriteUserSettings(ini, s);
   EXPECT_EQ(test::ReadFile(ini),
             "; my notes\r\n[Other]\r\nKeep=me\r\n\r\n[CONFIG]\r\nSound=1\r\nExtra=x\r\nSpeed=140\r\nStretch=0\r\n"
-            "Proportional=0\r\nMusic=0\r\nClockPos=-1\r\nShowClock=1\r\n\r\n[Last]\r\nA=1\r\n");
+            "Proportional=0\r\nMusic=0\r\nClockPos=-1\r\nShowClock=1\r\nAllMonitors=1\r\n\r\n[Last]\r\nA=1\r\n");
   TUserSettings back = ReadUserSettings(ini);
   EXPECT_EQ(back.Speed, 140);
   EXPECT_EQ(back.Music, std::optional(false));
   EXPECT_FALSE(back.Stretch);
   EXPECT_TRUE(back.Sound);
   EXPECT_EQ(back.ClockPos, -1);
+  EXPECT_TRUE(back.AllMonitors);
 }
 
 TEST(SettingsFile, FailedWriteNamesTheFile) {

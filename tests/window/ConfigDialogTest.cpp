@@ -38,7 +38,7 @@ struct TPlace {
   int X, Y;
 };
 constexpr TPlace kPreview{25, 26};  // 243 x 180
-constexpr TPlace kStretch{302, 107}, kShowClock{302, 180}, kAutoPreview{302, 233};
+constexpr TPlace kStretch{302, 107}, kShowClock{302, 180}, kAutoPreview{302, 233}, kAllMonitors{302, 265};
 constexpr TPlace kSpeedRightEnd{441, 51}, kClockPos{376, 201}, kOk{329, 294}, kCancel{409, 294};
 
 constexpr TColor32 kRed = Color32(255, 220, 20, 20), kBlue = Color32(255, 20, 20, 220);
@@ -163,6 +163,7 @@ TEST_F(ConfigDialogWindow, OkWritesWhatTheControlsShowAfterALivePreview) {
 
   Click(dialog, kSpeedRightEnd);  // the fastest step, 500 percent
   Click(dialog, kShowClock);
+  Click(dialog, kAllMonitors);
   Click(dialog, kClockPos);
   XDoTool("key Down Return");  // one below the stored Top Right
   Click(dialog, kAutoPreview);
@@ -186,7 +187,7 @@ TEST_F(ConfigDialogWindow, OkWritesWhatTheControlsShowAfterALivePreview) {
   for (const auto& e : ini.Sections[0].Entries) written.push_back(e.Key + "=" + e.Value);
   EXPECT_EQ(ini.Sections[0].Name, "Config");
   EXPECT_EQ(written, (std::vector<std::string>{"Speed=500", "Stretch=1", "Proportional=0", "Sound=1", "Music=1",
-                                               "ClockPos=2", "ShowClock=1"}));
+                                               "ClockPos=2", "ShowClock=1", "AllMonitors=1"}));
 }
 
 // Cancel after a change, the close box, Escape and SIGTERM leave the settings file unwritten;

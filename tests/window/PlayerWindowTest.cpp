@@ -109,13 +109,15 @@ TEST_F(PlayerWindow, FullScreenSurvivesSmallMovesAndClosesOnARealMove) {
   ExpectCleanExit(*saver, "after a real move");
 }
 
+// With every monitor asked for, the test server's one monitor is the window's only screen.
 TEST_F(PlayerWindow, FullScreenClosesOnAKeyAndOnAClick) {
-  for (const char* input : {"key space", "click 1"}) {
-    auto saver = Start({Packed("Lake.scr"), "/s"});
-    ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << input;
-    XDoTool(input);
-    ExpectCleanExit(*saver, input);
-  }
+  for (const char* monitors : {"--primary-monitor", "--all-monitors"})
+    for (const char* input : {"key space", "click 1"}) {
+      auto saver = Start({Packed("Lake.scr"), monitors, "/s"});
+      ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << monitors << " " << input;
+      XDoTool(input);
+      ExpectCleanExit(*saver, input);
+    }
 }
 
 TEST_F(PlayerWindow, PlayerWithoutASceneShowsBlackAndClosesOnAKey) {

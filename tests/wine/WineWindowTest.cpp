@@ -207,6 +207,19 @@ TEST_F(WineSaver, FullScreenShowsTheSceneAndInputClosesItLeavingNoFolder) {
   }
 }
 
+// The test's X server has one monitor: with every monitor asked for, the saver is that monitor's
+// window as before (the primary screen of the window), showing the scene and closing on input.
+TEST_F(WineSaver, EveryMonitorOnASingleMonitorShowsTheSceneAndClosesOnInput) {
+  const std::string scr = Packed("Lake.scr");
+  WriteFile(Home.File("Lake.ini"), "[Config]\r\nAllMonitors=1\r\n");
+  auto saver = Wine({scr, "/S"});
+  ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << saver->StderrText();
+  const TBitmap32 shot = Grab(D);
+  EXPECT_TRUE(Near(shot.Pixel(ScreenW / 4, ScreenH / 4), kSceneColour)) << "the scene is fitted to the whole monitor";
+  XDoTool("mousemove 600 400 click 1");
+  ExpectCleanExit(*saver, "a click");
+}
+
 TEST_F(WineSaver, AMouseMoveClosesTheSaverAfterTheSkippedMoves) {
   auto saver = Wine({Packed("Lake.scr"), "/s"});
   ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << saver->StderrText();
@@ -292,13 +305,21 @@ TEST_F(WineSaver, ConfigDialogOkWritesTheSettingsBesideTheScrAndCancelDoesNot) {
     auto dialog = Wine({scr, "/c"});
     ASSERT_TRUE(WaitFor([&] { return XDoTool("search --onlyvisible --name ^Configuration$"); }, kStartMs))
         << dialog->StderrText();
+    // The monitors' check box lined up with the others, above the buttons.
+    const TProbedWindow probed = ProbeWindow("Configuration");
+    const auto* monitors = probed.Control("Button", "Show on every monitor");
+    const auto* stretch = probed.Control("Button", "Stretch");
+    const auto* ok = probed.Control("Button", "OK");
+    ASSERT_TRUE(monitors && stretch && ok) << key;
+    EXPECT_EQ(monitors->Left, stretch->Left);
+    EXPECT_LE(monitors->Bottom, ok->Top);
     XDoTool("search --onlyvisible --name ^Configuration$ windowfocus --sync");
     XDoTool(std::string("key ") + key);
     ExpectCleanExit(*dialog, key);
     EXPECT_EQ(FileExists(ini), std::string(key) == "Return") << key;
   }
   const std::string text = ReadFile(ini);
-  for (const char* k : {"Speed=", "Stretch=", "Sound=", "Music=", "ShowClock=", "ClockPos="})
+  for (const char* k : {"Speed=", "Stretch=", "Sound=", "Music=", "ShowClock=", "ClockPos=", "AllMonitors=0"})
     EXPECT_NE(text.find(k), std::string::npos) << k << " missing from\n" << text;
 }
 

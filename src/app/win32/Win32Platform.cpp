@@ -25,8 +25,12 @@ class TWin32PlayerAudio final : public IPlayerAudio {
 };
 }  // namespace
 
-std::unique_ptr<IWindowHost> TWin32Platform::MakeSaverWindow(TSaverPlacement placement, uint64_t) {
-  switch (placement) {
+std::unique_ptr<IWindowHost> TWin32Platform::MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) {
+  return MakeSaverWindow(TSaverWindowRequest{placement, hostWindow, false});
+}
+
+std::unique_ptr<IWindowHost> TWin32Platform::MakeSaverWindow(const TSaverWindowRequest& request) {
+  switch (request.Placement) {
     case TSaverPlacement::HostWindow:
       throw std::logic_error("no hosted players on Windows");
     case TSaverPlacement::StandAlone:
@@ -34,7 +38,8 @@ std::unique_ptr<IWindowHost> TWin32Platform::MakeSaverWindow(TSaverPlacement pla
     case TSaverPlacement::FullScreen:
       break;
   }
-  return std::make_unique<TWin32Window>(TWin32Window::TKind::FullScreen, kAppTitle);
+  return std::make_unique<TWin32Window>(
+      request.AllMonitors ? TWin32Window::TKind::EveryMonitor : TWin32Window::TKind::FullScreen, kAppTitle);
 }
 
 std::unique_ptr<IForeignWindow> TWin32Platform::MakePreviewWindow(uint64_t id) {

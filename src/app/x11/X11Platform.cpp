@@ -26,15 +26,20 @@ class TSdlPlayerAudio final : public IPlayerAudio {
 TX11Platform::TX11Platform(const char* videoDrivers) { PrepareSdl(kAppTitle, videoDrivers); }
 
 std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) {
-  switch (placement) {
+  return MakeSaverWindow(TSaverWindowRequest{placement, hostWindow, false});
+}
+
+std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(const TSaverWindowRequest& request) {
+  switch (request.Placement) {
     case TSaverPlacement::HostWindow:
-      return std::make_unique<TX11Host>(hostWindow);
+      return std::make_unique<TX11Host>(request.HostWindow);
     case TSaverPlacement::StandAlone:
       return std::make_unique<TSdlWindow>(TSdlWindow::TKind::StandAlone, kAppTitle);
     case TSaverPlacement::FullScreen:
       break;
   }
-  return std::make_unique<TSdlWindow>(TSdlWindow::TKind::FullScreen, kAppTitle);
+  return std::make_unique<TSdlWindow>(
+      request.AllMonitors ? TSdlWindow::TKind::EveryMonitor : TSdlWindow::TKind::FullScreen, kAppTitle);
 }
 
 std::unique_ptr<IForeignWindow> TX11Platform::MakePreviewWindow(uint64_t id) { return std::make_unique<TX11Window>(id); }

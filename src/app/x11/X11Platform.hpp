@@ -14,6 +14,8 @@ class TX11Platform final : public IPlayerPlatform {
 
   bool CanHost() const override { return true; }
   std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
+  // Full screen with AllMonitors: an SDL window on every display, each a screen of the window.
+  std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) override;
   std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
   std::unique_ptr<IPlayerAudio> MakeAudio() override;
   // An X11 dialog has no owner window to attach to: `owner` is ignored.

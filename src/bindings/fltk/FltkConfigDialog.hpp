@@ -74,7 +74,7 @@ class TFltkConfigControls final : public IConfigControls {
   TTextBox* Description = nullptr;
   TTickSlider* Speed = nullptr;
   Fl_Choice* ClockPos = nullptr;
-  std::array<TCheckBox*, 6> Boxes{};
+  std::array<TCheckBox*, kConfigCheckCount> Boxes{};
   std::array<Fl_Group*, size_t(TConfigRole::CancelButton) + 1> Groups{};  // the panels, by role
   std::deque<TEvent> Events;  // the widgets keep pointers to them
 

@@ -95,13 +95,14 @@ TSdlWindow::TSdlWindow(TKind kind, const std::string& title) : Kind(kind) {
   // with or without a GPU. SDL's Wayland driver has no software surface of its own: there the
   // window surface goes through SDL's renderer.
   if (!OnWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL numbers the primary display first.
   if (SDL_GetDisplayBounds(0, &Screen) != 0) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(std::string("cannot read the screen size: ") + SDL_GetError());
   }
   uint32_t flags = SDL_WINDOW_HIDDEN;
   int x, y, w, h;
-  if (kind == TKind::FullScreen) {
+  if (kind != TKind::StandAlone) {
     // Borderless at the screen's own rectangle: covers the screen with or without a window
     // manager, and changes no video mode. A Wayland client cannot place its windows: there the
     // compositor makes it full screen (a desktop without layer-shell, such as GNOME).
@@ -124,24 +125,66 @@ TSdlWindow::TSdlWindow(TKind kind, const std::string& title) : Kind(kind) {
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   }
   SDL_GetWindowSize(Main, &Width, &Height);
-  if (kind == TKind::FullScreen) CoverOtherScreens();
+  if (kind != TKind::StandAlone) MakeOtherScreens();
 }
 
 TSdlWindow::~TSdlWindow() {
-  for (SDL_Window* w : Covers) SDL_DestroyWindow(w);
+  DropOtherScreens();
   if (Main) SDL_DestroyWindow(Main);
   SDL_ShowCursor(SDL_ENABLE);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void TSdlWindow::CoverOtherScreens() {
+void TSdlWindow::MakeOtherScreens() {
   const int n = SDL_GetNumVideoDisplays();
+  std::vector<SDL_Rect> covered{Screen};
   for (int i = 1; i < n; ++i) {
     SDL_Rect r;
-    if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+    if (SDL_GetDisplayBounds(i, &r) != 0 || r.w <= 0 || r.h <= 0) continue;
+    // A display that mirrors another shows what that one's window shows.
+    if (std::any_of(covered.begin(), covered.end(), [&](const SDL_Rect& c) { return SDL_RectEquals(&c, &r); }))
+      continue;
+    covered.push_back(r);
     const uint32_t flags = kCoverFlags | (OnWayland() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (SDL_Window* w = SDL_CreateWindow("", r.x, r.y, r.w, r.h, flags)) Covers.push_back(w);
+    if (SDL_Window* w = SDL_CreateWindow("", r.x, r.y, r.w, r.h, flags)) {
+      TOtherScreen other;
+      other.Window = w;
+      SDL_GetWindowSize(w, &other.Width, &other.Height);
+      Others.push_back(other);
+    }
   }
+}
+
+void TSdlWindow::DropOtherScreens() {
+  for (TOtherScreen& o : Others) SDL_DestroyWindow(o.Window);
+  Others.clear();
+}
+
+void TSdlWindow::ShowOtherScreens() {
+  for (TOtherScreen& o : Others) {
+    SDL_ShowWindow(o.Window);
+    SDL_GetWindowSize(o.Window, &o.Width, &o.Height);
+    PaintBlack(o.Window);
+    o.State.RepaintAll = true;
+  }
+}
+
+void TSdlWindow::DisplaysChanged() {
+  if (Kind == TKind::StandAlone) return;
+  DropOtherScreens();
+  MakeOtherScreens();
+  if (Shown) {
+    ShowOtherScreens();
+    // The saver keeps the keyboard.
+    SDL_RaiseWindow(Main);
+  }
+  if (Kind == TKind::EveryMonitor && Form) Form->FormScreensChanged();
+}
+
+TSdlWindow::TOtherScreen* TSdlWindow::OtherOfWindow(uint32_t windowId) {
+  for (TOtherScreen& o : Others)
+    if (SDL_GetWindowID(o.Window) == windowId) return &o;
+  return nullptr;
 }
 
 void TSdlWindow::PaintBlack(SDL_Window* w) {
@@ -152,15 +195,13 @@ void TSdlWindow::PaintBlack(SDL_Window* w) {
 }
 
 void TSdlWindow::Show() {
-  for (SDL_Window* w : Covers) {
-    SDL_ShowWindow(w);
-    PaintBlack(w);
-  }
+  ShowOtherScreens();
   SDL_ShowWindow(Main);
-  if (Kind == TKind::FullScreen) SDL_RaiseWindow(Main);
+  if (Kind != TKind::StandAlone) SDL_RaiseWindow(Main);
   SDL_GetWindowSize(Main, &Width, &Height);
   PaintBlack(Main);
-  RepaintAll = true;
+  MainState.RepaintAll = true;
+  Shown = true;
 }
 
 void TSdlWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -175,31 +216,58 @@ void TSdlWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t hei
   if (w != Width || h != Height) {
     Width = w;
     Height = h;
-    RepaintAll = true;
+    MainState.RepaintAll = true;
     if (Form) Form->FormResize();
   }
 }
 
+int32_t TSdlWindow::CountScreens() const {
+  return Kind == TKind::EveryMonitor ? 1 + int32_t(Others.size()) : 1;
+}
+
+TScreen TSdlWindow::ScreenAt(int32_t index) const {
+  if (Kind == TKind::EveryMonitor && index > 0 && size_t(index) <= Others.size()) {
+    const TOtherScreen& o = Others[size_t(index - 1)];
+    return {o.Width, o.Height, false};
+  }
+  return {Width, Height, true};
+}
+
 void TSdlWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) {
-  SDL_Surface* surface = SDL_GetWindowSurface(Main);
+  PaintOn(Main, MainState, frame, x, y, changed);
+}
+
+void TSdlWindow::PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
+                             std::span<const TRect> changed) {
+  if (index == 0) {
+    Paint(frame, x, y, changed);
+  } else if (Kind == TKind::EveryMonitor && index > 0 && size_t(index) <= Others.size()) {
+    TOtherScreen& o = Others[size_t(index - 1)];
+    PaintOn(o.Window, o.State, frame, x, y, changed);
+  }
+}
+
+void TSdlWindow::PaintOn(SDL_Window* w, TSurfaceState& state, const TBitmap32& frame, int32_t x, int32_t y,
+                         std::span<const TRect> changed) {
+  SDL_Surface* surface = SDL_GetWindowSurface(w);
   if (!surface) return;
-  const bool same = !RepaintAll && &frame == Painted && surface == PaintedSurface && x == PaintedX && y == PaintedY &&
-                    frame.Width == PaintedWidth && frame.Height == PaintedHeight;
-  Painted = &frame;
-  PaintedSurface = surface;
-  PaintedX = x;
-  PaintedY = y;
-  PaintedWidth = frame.Width;
-  PaintedHeight = frame.Height;
+  const bool same = !state.RepaintAll && &frame == state.Painted && surface == state.Surface && x == state.X &&
+                    y == state.Y && frame.Width == state.Width && frame.Height == state.Height;
+  state.Painted = &frame;
+  state.Surface = surface;
+  state.X = x;
+  state.Y = y;
+  state.Width = frame.Width;
+  state.Height = frame.Height;
   if (!same) {
-    RepaintAll = false;
+    state.RepaintAll = false;
     Blit(surface, frame, x, y);
-    SDL_UpdateWindowSurface(Main);
+    SDL_UpdateWindowSurface(w);
     return;
   }
   Updates.clear();
   BlitChanged(surface, frame, x, y, changed, Updates);
-  if (!Updates.empty()) SDL_UpdateWindowSurfaceRects(Main, Updates.data(), int(Updates.size()));
+  if (!Updates.empty()) SDL_UpdateWindowSurfaceRects(w, Updates.data(), int(Updates.size()));
 }
 
 void TSdlWindow::ShowCursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -214,6 +282,41 @@ void TSdlWindow::ProcessMessages() {
   while (SDL_PollEvent(&e)) Dispatch(e);
 }
 
+void TSdlWindow::WindowEvent(const SDL_WindowEvent& e) {
+  const bool isMain = e.windowID == SDL_GetWindowID(Main);
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      CloseRequested = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (isMain) {
+        SDL_GetWindowSize(Main, &Width, &Height);
+        MainState.RepaintAll = true;
+        Form->FormResize();
+      } else if (TOtherScreen* o = OtherOfWindow(e.windowID)) {
+        // A window manager may size the window to its display after all: the scene follows.
+        const int32_t w = o->Width, h = o->Height;
+        SDL_GetWindowSize(o->Window, &o->Width, &o->Height);
+        o->State.RepaintAll = true;
+        if (Kind == TKind::EveryMonitor && (w != o->Width || h != o->Height)) Form->FormScreensChanged();
+      }
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // A screen's next frame repaints all of it; a cover is black at once.
+      if (isMain) {
+        MainState.RepaintAll = true;
+      } else if (TOtherScreen* o = OtherOfWindow(e.windowID)) {
+        if (Kind == TKind::EveryMonitor)
+          o->State.RepaintAll = true;
+        else
+          PaintBlack(o->Window);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void TSdlWindow::Dispatch(const SDL_Event& e) {
   Dispatching = true;
   auto origin = [](uint32_t windowId, int& ox, int& oy) {
@@ -225,18 +328,11 @@ void TSdlWindow::Dispatch(const SDL_Event& e) {
       CloseRequested = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        CloseRequested = true;
-      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.windowID == SDL_GetWindowID(Main)) {
-        SDL_GetWindowSize(Main, &Width, &Height);
-        RepaintAll = true;
-        Form->FormResize();
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        if (e.window.windowID == SDL_GetWindowID(Main))
-          RepaintAll = true;  // the next frame repaints all of it
-        else if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID))
-          PaintBlack(w);
-      }
+      WindowEvent(e.window);
+      break;
+    case SDL_DISPLAYEVENT:
+      if (e.display.event == SDL_DISPLAYEVENT_CONNECTED || e.display.event == SDL_DISPLAYEVENT_DISCONNECTED)
+        DisplaysChanged();
       break;
     case SDL_MOUSEMOTION: {
       // Screen coordinates, so that a move from one screen's window to another's is measured
@@ -275,7 +371,7 @@ void TSdlWindow::Run(const std::atomic<bool>* stop) {
     // notifications answered.
     if (done && SDL_WaitEventTimeout(&e, 100)) Dispatch(e);
   }
-  for (SDL_Window* w : Covers) SDL_HideWindow(w);
+  for (TOtherScreen& o : Others) SDL_HideWindow(o.Window);
   SDL_HideWindow(Main);
 }
 

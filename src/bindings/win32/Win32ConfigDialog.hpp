@@ -66,7 +66,7 @@ class TWin32ConfigControls final : public IConfigControls {
   HWND Description = nullptr;
   HWND Speed = nullptr;
   HWND ClockPos = nullptr;
-  std::array<HWND, 6> Boxes{};
+  std::array<HWND, kConfigCheckCount> Boxes{};
   HFONT Font = nullptr;
   HFONT BoldFont = nullptr;
   TBitmap32 Picture;

@@ -69,7 +69,7 @@ TWin32Window::TWin32Window(TKind kind, const std::string& title) : Kind(kind) {
   Screen = monitors.Primary;
   const std::wstring caption = win32::Widen(title);
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (kind == TKind::FullScreen) {
+  if (kind != TKind::StandAlone) {
     Main = CreateWindowExW(kFullScreenExStyle, kMainClass, caption.c_str(), kFullScreenStyle, Screen.left, Screen.top,
                            Screen.right - Screen.left, Screen.bottom - Screen.top, nullptr, nullptr, instance, this);
   } else {
@@ -82,19 +82,61 @@ TWin32Window::TWin32Window(TKind kind, const std::string& title) : Kind(kind) {
                            Screen.top + (Screen.bottom - Screen.top - h) / 2, w, h, nullptr, nullptr, instance, this);
   }
   if (!Main) throw std::runtime_error("cannot create the window: " + win32::ErrorText(GetLastError()));
-  if (kind == TKind::FullScreen) {
-    for (const RECT& m : monitors.Others) {
-      HWND cover = CreateWindowExW(kFullScreenExStyle, kCoverClass, L"", kFullScreenStyle, m.left, m.top,
-                                   m.right - m.left, m.bottom - m.top, Main, nullptr, instance, this);
-      if (cover) Covers.push_back(cover);
-    }
-  }
+  if (kind != TKind::StandAlone) MakeOtherScreens(monitors.Others);
   ReadClientSize();
+}
+
+void TWin32Window::MakeOtherScreens(const std::vector<RECT>& monitors) {
+  std::vector<RECT> covered{Screen};
+  for (const RECT& m : monitors) {
+    // A monitor that mirrors another shows what that one's window shows.
+    if (std::any_of(covered.begin(), covered.end(), [&](const RECT& c) { return EqualRect(&c, &m) != 0; })) continue;
+    covered.push_back(m);
+    HWND w = CreateWindowExW(kFullScreenExStyle, kCoverClass, L"", kFullScreenStyle, m.left, m.top, m.right - m.left,
+                             m.bottom - m.top, Main, nullptr, GetModuleHandleW(nullptr), this);
+    if (!w) continue;
+    TOtherScreen other;
+    other.Handle = w;
+    RECT r;
+    if (GetClientRect(w, &r)) other.Width = r.right - r.left, other.Height = r.bottom - r.top;
+    Others.push_back(other);
+  }
+}
+
+void TWin32Window::DropOtherScreens() {
+  // Cleared first: a message that arrives while they go finds none of them.
+  std::vector<TOtherScreen> gone;
+  gone.swap(Others);
+  for (const TOtherScreen& o : gone) DestroyWindow(o.Handle);
+}
+
+void TWin32Window::ShowOtherScreens() {
+  for (TOtherScreen& o : Others) {
+    o.State.RepaintAll = true;
+    ShowWindow(o.Handle, SW_SHOWNOACTIVATE);
+    UpdateWindow(o.Handle);
+  }
+}
+
+void TWin32Window::DisplaysChanged() {
+  if (Kind == TKind::StandAlone) return;
+  TMonitors monitors;
+  EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+  DropOtherScreens();
+  MakeOtherScreens(monitors.Others);
+  if (Shown) ShowOtherScreens();
+  if (Kind == TKind::EveryMonitor && Form) Form->FormScreensChanged();
+}
+
+TWin32Window::TOtherScreen* TWin32Window::OtherOfWindow(HWND hwnd) {
+  for (TOtherScreen& o : Others)
+    if (o.Handle == hwnd) return &o;
+  return nullptr;
 }
 
 TWin32Window::~TWin32Window() {
   ShowCursor(true);
-  for (HWND w : Covers) DestroyWindow(w);
+  DropOtherScreens();
   if (Main) DestroyWindow(Main);
   // What the destroyed windows left in the queue concerns nobody any more.
   MSG msg;
@@ -124,8 +166,11 @@ LRESULT TWin32Window::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
+      TOtherScreen* other = isMain ? nullptr : OtherOfWindow(hwnd);
       if (isMain) {
-        PaintAll(dc);
+        PaintWhole(dc, MainState, Width, Height);
+      } else if (other && Kind == TKind::EveryMonitor) {
+        PaintWhole(dc, other->State, other->Width, other->Height);
       } else {
         RECT r;
         GetClientRect(hwnd, &r);
@@ -139,10 +184,20 @@ LRESULT TWin32Window::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         const int32_t w = Width, h = Height;
         ReadClientSize();
         if ((w != Width || h != Height) && Form) {
-          RepaintAll = true;
+          MainState.RepaintAll = true;
           Form->FormResize();
         }
+      } else if (TOtherScreen* o = OtherOfWindow(hwnd)) {
+        const int32_t w = o->Width, h = o->Height;
+        o->Width = LOWORD(lp);
+        o->Height = HIWORD(lp);
+        o->State.RepaintAll = true;
+        if (Kind == TKind::EveryMonitor && (w != o->Width || h != o->Height) && Form) Form->FormScreensChanged();
       }
+      return 0;
+    case WM_DISPLAYCHANGE:
+      // Every top-level window hears of it; the main one answers for them all.
+      if (isMain) DisplaysChanged();
       return 0;
     case WM_SETCURSOR:
       if (CursorHidden && LOWORD(lp) == HTCLIENT) {
@@ -203,7 +258,7 @@ LRESULT TWin32Window::OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
       // The full-screen saver is not moved, sized or switched away from by the system menu; a
       // second saver start asks it to stay.
-      if (Kind == TKind::FullScreen && ((wp & 0xFFF0) == SC_SCREENSAVE || (wp & 0xFFF0) == SC_MONITORPOWER))
+      if (Kind != TKind::StandAlone && ((wp & 0xFFF0) == SC_SCREENSAVE || (wp & 0xFFF0) == SC_MONITORPOWER))
         return 0;
       break;
     default:
@@ -221,18 +276,16 @@ void TWin32Window::ReadClientSize() {
 }
 
 void TWin32Window::Show() {
-  for (HWND w : Covers) {
-    ShowWindow(w, SW_SHOWNOACTIVATE);
-    UpdateWindow(w);
-  }
+  ShowOtherScreens();
   ShowWindow(Main, SW_SHOW);
-  if (Kind == TKind::FullScreen) {
+  if (Kind != TKind::StandAlone) {
     SetWindowPos(Main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(Main);
   }
   SetFocus(Main);
   ReadClientSize();
-  RepaintAll = true;
+  MainState.RepaintAll = true;
+  Shown = true;
   InvalidateRect(Main, nullptr, FALSE);
   UpdateWindow(Main);
 }
@@ -251,7 +304,7 @@ void TWin32Window::SetBounds(int32_t left, int32_t top, int32_t width, int32_t h
   const int32_t w = Width, h = Height;
   ReadClientSize();
   if (w != Width || h != Height) {
-    RepaintAll = true;
+    MainState.RepaintAll = true;
     if (Form) Form->FormResize();
   }
 }
@@ -267,30 +320,57 @@ void TWin32Window::KeepTitleBarOnWorkArea(RECT& frame) const {
   OffsetRect(&frame, std::max<LONG>(work.left - frame.left, 0), std::max<LONG>(work.top - frame.top, 0));
 }
 
-void TWin32Window::PaintAll(HDC dc) {
-  if (Painted)
-    win32::CopyFrame(dc, *Painted, PaintedX, PaintedY, Width, Height);
+void TWin32Window::PaintWhole(HDC dc, const TPaintState& state, int32_t width, int32_t height) {
+  if (state.Painted)
+    win32::CopyFrame(dc, *state.Painted, state.X, state.Y, width, height);
   else
-    win32::CopyFrame(dc, TBitmap32(), 0, 0, Width, Height);
+    win32::CopyFrame(dc, TBitmap32(), 0, 0, width, height);
 }
 
 void TWin32Window::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) {
-  const bool same = !RepaintAll && &frame == Painted && x == PaintedX && y == PaintedY &&
-                    frame.Width == PaintedWidth && frame.Height == PaintedHeight;
-  Painted = &frame;
-  PaintedX = x;
-  PaintedY = y;
-  PaintedWidth = frame.Width;
-  PaintedHeight = frame.Height;
-  HDC dc = GetDC(Main);
+  PaintOn(Main, MainState, Width, Height, frame, x, y, changed);
+}
+
+int32_t TWin32Window::CountScreens() const {
+  return Kind == TKind::EveryMonitor ? 1 + int32_t(Others.size()) : 1;
+}
+
+TScreen TWin32Window::ScreenAt(int32_t index) const {
+  if (Kind == TKind::EveryMonitor && index > 0 && size_t(index) <= Others.size()) {
+    const TOtherScreen& o = Others[size_t(index - 1)];
+    return {o.Width, o.Height, false};
+  }
+  return {Width, Height, true};
+}
+
+void TWin32Window::PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
+                               std::span<const TRect> changed) {
+  if (index == 0) {
+    Paint(frame, x, y, changed);
+  } else if (Kind == TKind::EveryMonitor && index > 0 && size_t(index) <= Others.size()) {
+    TOtherScreen& o = Others[size_t(index - 1)];
+    PaintOn(o.Handle, o.State, o.Width, o.Height, frame, x, y, changed);
+  }
+}
+
+void TWin32Window::PaintOn(HWND hwnd, TPaintState& state, int32_t width, int32_t height, const TBitmap32& frame,
+                           int32_t x, int32_t y, std::span<const TRect> changed) {
+  const bool same = !state.RepaintAll && &frame == state.Painted && x == state.X && y == state.Y &&
+                    frame.Width == state.Width && frame.Height == state.Height;
+  state.Painted = &frame;
+  state.X = x;
+  state.Y = y;
+  state.Width = frame.Width;
+  state.Height = frame.Height;
+  HDC dc = GetDC(hwnd);
   if (!dc) return;
   if (!same) {
-    RepaintAll = false;
-    PaintAll(dc);
+    state.RepaintAll = false;
+    PaintWhole(dc, state, width, height);
   } else {
     for (const TRect& c : changed) win32::CopyFramePart(dc, frame, x, y, RECT{c.Left, c.Top, c.Right, c.Bottom});
   }
-  ReleaseDC(Main, dc);
+  ReleaseDC(hwnd, dc);
 }
 
 void TWin32Window::ShowCursor(bool visible) {
@@ -343,7 +423,7 @@ void TWin32Window::Run(const std::atomic<bool>* stop) {
     // notifications answered.
     if (done) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
   }
-  for (HWND w : Covers) ShowWindow(w, SW_HIDE);
+  for (const TOtherScreen& o : Others) ShowWindow(o.Handle, SW_HIDE);
   ShowWindow(Main, SW_HIDE);
 }
 
