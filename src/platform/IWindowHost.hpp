@@ -54,8 +54,9 @@ class IWindowHost {
   // differ from the previous frame painted at the same place; a binding may send only those.
   virtual void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) = 0;
   // The screens that show the scene, each fitted to its own size: one for most hosts (the
-  // primary screen, a host's window), every output of a Wayland desktop. The set may change while
-  // the window runs; the form hears of it through FormScreensChanged.
+  // primary screen, a host's window), every monitor of a full-screen window asked to cover them
+  // all, every output of a Wayland desktop. The set may change while the window runs; the form
+  // hears of it through FormScreensChanged.
   virtual int32_t CountScreens() const { return 1; }
   virtual TScreen ScreenAt(int32_t /*index*/) const { return {ScreenWidth(), ScreenHeight(), true}; }
   // Paint for screen `index` (0 to CountScreens() - 1), in that screen's coordinates.

@@ -8,13 +8,13 @@
 
 namespace lumi {
 
-std::unique_ptr<IWindowHost> TWaylandPlatform::MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) {
-  if (placement != TSaverPlacement::FullScreen) return Desktop.MakeSaverWindow(placement, hostWindow);
+std::unique_ptr<IWindowHost> TWaylandPlatform::MakeSaverWindow(const TSaverWindowRequest& request) {
+  if (request.Placement != TSaverPlacement::FullScreen) return Desktop.MakeSaverWindow(request);
   try {
     return std::make_unique<TWaylandHost>();
   } catch (const TNoLayerShell& e) {
     ReportOnStandardError(std::string(e.what()) + ": showing a full-screen window instead");
-    return Desktop.MakeSaverWindow(placement, hostWindow);
+    return Desktop.MakeSaverWindow(request);
   }
 }
 
