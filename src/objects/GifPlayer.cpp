@@ -110,6 +110,14 @@ void TGifPlayer::Stop() {
   if (Worker.joinable()) Worker.join();
 }
 
+void TGifPlayer::Hold(bool hold) {
+  {
+    std::lock_guard<std::mutex> g(Mutex);
+    Held = hold;
+  }
+  Wake.notify_all();
+}
+
 void TGifPlayer::AdvanceTo(uint32_t now) {
   Timer.AdvanceTo(now);
   Due.store(Timer.Steps(), std::memory_order_release);
@@ -118,6 +126,10 @@ void TGifPlayer::AdvanceTo(uint32_t now) {
 void TGifPlayer::Run() {
   std::unique_lock<std::mutex> l(Mutex);
   while (!Stopping) {
+    if (Held) {
+      Wake.wait(l, [this] { return Stopping || !Held; });
+      continue;
+    }
     const uint32_t now = GetTickCount();
     Timer.AdvanceTo(now);
     Due.store(Timer.Steps(), std::memory_order_release);

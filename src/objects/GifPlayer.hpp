@@ -52,6 +52,9 @@ class TGifPlayer {
   TGifPlayer& operator=(const TGifPlayer&) = delete;
 
   void Stop();
+  // Holds the timing thread (no wake-ups) while nothing shows the picture; let go, it catches up
+  // with the clock (Sync draws at most one loop of the frames that fell due).
+  void Hold(bool hold);
   void AdvanceTo(uint32_t now);
   // Rendering thread: draws every frame that fell due since the last call into `picture`,
   // which must show frame 0 over `key` when the player starts.
@@ -68,6 +71,7 @@ class TGifPlayer {
   std::mutex Mutex;
   std::condition_variable Wake;
   bool Stopping = false;
+  bool Held = false;
 
   // Rendering-thread state.
   uint64_t Drawn = 0;

@@ -96,6 +96,10 @@ void TGifObject::StopAnimation() {
   TAnimObject::StopAnimation();
 }
 
+void TGifObject::HoldExtras(bool hold) {
+  if (Painter) Painter->Hold(hold);
+}
+
 void TGifObject::AdvanceTiming(uint32_t now) {
   if (Painting && Painter) Painter->AdvanceTo(now);
 }

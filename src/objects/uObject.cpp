@@ -326,6 +326,7 @@ void TAnimObject::HoldAnimation(bool hold) {
     Thread->Pause();
   else
     Thread->Resume();
+  HoldExtras(hold);
 }
 
 void TAnimObject::StopAnimation() {

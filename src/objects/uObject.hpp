@@ -104,6 +104,8 @@ class TAnimObject {
   // Holds the worker between ticks while nothing shows the object (every screen off), and lets
   // it go on from the clock's now. Nothing for an object not started or ticked by a driver.
   void HoldAnimation(bool hold);
+  // What an object holds besides its worker (a GIF's timing thread).
+  virtual void HoldExtras(bool /*hold*/) {}
   // One worker step at the clock's now: the show schedule, the fades, the motion and the
   // facing, then the snapshot. Called by the worker, or by a driver in deterministic play.
   void Tick();
@@ -246,6 +248,7 @@ class TGifObject : public TAnimImgObject {
   void SyncPicture() override;
   void Draw(TBitmap32& target, const TObjectView& v) override;
   void AdvanceTiming(uint32_t now) override;
+  void HoldExtras(bool hold) override;
 
   void LoadPicture(const std::string& path) override;
   void StopPainting();

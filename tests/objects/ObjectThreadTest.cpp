@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "objects/GifPlayer.hpp"
 #include "objects/ObjectTestSupport.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
 #include "support/TempDir.hpp"
@@ -140,6 +141,13 @@ TEST(GifObjectThread, TimingThreadPlaysAndStops) {
     gif.SyncPicture();
     return gif.Picture.Pixel(0, 0) == 0xFF00FF00;
   }));
+  // Held, the timing thread counts no more frames; let go, it catches up with the clock.
+  gif.HoldAnimation(true);
+  const uint64_t held = gif.Painter->DueSteps();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // several frame times; none may fall due
+  EXPECT_EQ(gif.Painter->DueSteps(), held);
+  gif.HoldAnimation(false);
+  EXPECT_TRUE(WaitFor([&] { return gif.Painter->DueSteps() > held; }));
   gif.StopAnimation();
   EXPECT_FALSE(gif.Painting);
   gif.StartAnimation();
