@@ -176,6 +176,24 @@ TEST_F(PlayerWindow, StandAlonePlayerIgnoresInputAndClosesFromItsWindow) {
   ExpectCleanExit(*player, "WM_DELETE_WINDOW");
 }
 
+// A scene larger than the screen: centring would put the window's top-left corner (and a window
+// manager's title bar) above and left of the screen; it stays on the screen instead.
+TEST_F(PlayerWindow, StandAloneWindowOfALargeSceneKeepsItsCornerOnTheScreen) {
+  TSceneSpec sceneSpec;
+  sceneSpec.Background.SetSize(ScreenW + 40, ScreenH + 60, kSceneColour);
+  auto player = Start({Packed("Big.exe", sceneSpec)});
+  Window win = 0;
+  ASSERT_TRUE(WaitFor([&] { return (win = MappedTopLevelOfSize(D, ScreenW + 40, ScreenH + 60)) != 0; }, kStartMs))
+      << player->StderrText();
+  Window child;
+  int x = -1, y = -1;
+  XTranslateCoordinates(D, win, DefaultRootWindow(D), 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  SendWindowClose(D, win);
+  ExpectCleanExit(*player, "WM_DELETE_WINDOW");
+}
+
 TEST_F(PlayerWindow, PreviewSqueezesTheBackgroundIntoAForeignWindow) {
   TSceneSpec sceneSpec;
   sceneSpec.Background.SetSize(721, 495, Color32(255, 220, 0, 0));

@@ -209,7 +209,19 @@ void TSdlWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t hei
   height = std::max(height, 1);
   // The form places the window on the primary screen, which need not start at the desktop's
   // origin (a laptop panel right of an external screen).
-  SDL_SetWindowPosition(Main, Screen.x + left, Screen.y + top);
+  int x = Screen.x + left, y = Screen.y + top;
+  if (Kind == TKind::StandAlone) {
+    // A scene as large as the screen would put the title bar above the top edge, where it cannot
+    // be dragged: the frame's top-left corner stays on the screen's usable area.
+    SDL_Rect usable;
+    int borderTop = 0, borderLeft = 0;
+    SDL_GetWindowBordersSize(Main, &borderTop, &borderLeft, nullptr, nullptr);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      x = std::max(x, usable.x + borderLeft);
+      y = std::max(y, usable.y + borderTop);
+    }
+  }
+  SDL_SetWindowPosition(Main, x, y);
   SDL_SetWindowSize(Main, width, height);
   int w = 0, h = 0;
   SDL_GetWindowSize(Main, &w, &h);
