@@ -99,16 +99,7 @@ void DescribeWaves(TSceneDescription& d, const TFileLoader& loader) {
   for (size_t i = 0; i < waves.size(); ++i) {
     const std::string s = "Wave" + std::to_string(i + 1);
     const TWaveParam& w = waves[i];
-    d.Ini.WriteInteger(s, "Amplitude", w.Amplitude);
-    d.Ini.WriteInteger(s, "Frequency", w.Frequency);
-    d.Ini.WriteInteger(s, "WaveSpeed", w.WaveSpeed);
-    d.Ini.WriteInteger(s, "WaveType", w.WaveType);
-    d.Ini.WriteInteger(s, "Sway", w.Sway);
-    d.Ini.WriteInteger(s, "Ripple", w.Ripple);
-    d.Ini.WriteInteger(s, "Perspective", w.Perspective);
-    d.Ini.WriteInteger(s, "Cycle", w.Cycle);
-    d.Ini.WriteInteger(s, "Jitter", w.Jitter);
-    d.Ini.WriteInteger(s, "Reflection", w.Reflection);
+    WriteWaveSection(d.Ini, s, w);
   }
   TWeatherParam wt;
   loader.GetWeatherParam(wt);

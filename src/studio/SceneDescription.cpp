@@ -86,4 +86,17 @@ void WriteDescriptionFolder(const TSceneDescription& d, const std::string& folde
   write(kDescriptionFileName, d.Ini.Text());
 }
 
+void WriteWaveSection(TIniStore& ini, const std::string& section, const TWaveParam& w) {
+  ini.WriteInteger(section, "Amplitude", w.Amplitude);
+  ini.WriteInteger(section, "Frequency", w.Frequency);
+  ini.WriteInteger(section, "WaveSpeed", w.WaveSpeed);
+  ini.WriteInteger(section, "WaveType", w.WaveType);
+  ini.WriteInteger(section, "Sway", w.Sway);
+  ini.WriteInteger(section, "Ripple", w.Ripple);
+  ini.WriteInteger(section, "Perspective", w.Perspective);
+  ini.WriteInteger(section, "Cycle", w.Cycle);
+  ini.WriteInteger(section, "Jitter", w.Jitter);
+  ini.WriteInteger(section, "Reflection", w.Reflection);
+}
+
 }  // namespace lumi

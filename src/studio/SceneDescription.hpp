@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/IniStore.hpp"
+#include "scene/uCommonConst.hpp"
 
 namespace lumi {
 
@@ -47,6 +48,10 @@ void ForEachFileKey(const TIniStore& ini, F&& f) {
     if (upper.rfind("SOUND", 0) == 0 || upper.rfind("OBJ", 0) == 0) f(s.Name, "Filename");
   }
 }
+
+// Writes one region's wave settings as the description's [WaveN] section holds them, each value
+// as it is (a flag other than 0 or 1 survives a round trip).
+void WriteWaveSection(TIniStore& ini, const std::string& section, const TWaveParam& w);
 
 // The description in `iniPath` with every file it names read in (relative names from its folder),
 // the keys then naming them by plain names. Throws std::runtime_error naming the file and the reason.

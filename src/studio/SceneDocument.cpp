@@ -139,16 +139,7 @@ void TSceneDocument::OpenPicture(const std::string& path) {
   d.Ini.WriteString("Scene", "Title", title);
   d.Ini.WriteString("Scene", "Background", d.AddFile(name, "background.jpg", std::move(bytes)));
   const TWaveParam w = NewRegionWaves();
-  d.Ini.WriteInteger("Wave1", "Amplitude", w.Amplitude);
-  d.Ini.WriteInteger("Wave1", "Frequency", w.Frequency);
-  d.Ini.WriteInteger("Wave1", "WaveSpeed", w.WaveSpeed);
-  d.Ini.WriteInteger("Wave1", "WaveType", w.WaveType);
-  d.Ini.WriteInteger("Wave1", "Sway", w.Sway);
-  d.Ini.WriteInteger("Wave1", "Ripple", w.Ripple);
-  d.Ini.WriteInteger("Wave1", "Perspective", w.Perspective);
-  d.Ini.WriteInteger("Wave1", "Cycle", w.Cycle);
-  d.Ini.WriteInteger("Wave1", "Jitter", w.Jitter);
-  d.Ini.WriteInteger("Wave1", "Reflection", w.Reflection);
+  WriteWaveSection(d.Ini, "Wave1", w);
   Adopt(std::move(d), path);
 }
 
@@ -359,16 +350,7 @@ TWaveParam TSceneDocument::Waves(int32_t region) const {
 void TSceneDocument::SetWaves(int32_t region, const TWaveParam& w) {
   const std::string s = WaveSection(region);
   EditDescription([&](TSceneDescription& d) {
-    d.Ini.WriteInteger(s, "Amplitude", w.Amplitude);
-    d.Ini.WriteInteger(s, "Frequency", w.Frequency);
-    d.Ini.WriteInteger(s, "WaveSpeed", w.WaveSpeed);
-    d.Ini.WriteInteger(s, "WaveType", w.WaveType);
-    d.Ini.WriteBool(s, "Sway", w.Sway);
-    d.Ini.WriteBool(s, "Ripple", w.Ripple);
-    d.Ini.WriteBool(s, "Perspective", w.Perspective);
-    d.Ini.WriteInteger(s, "Cycle", w.Cycle);
-    d.Ini.WriteInteger(s, "Jitter", w.Jitter);
-    d.Ini.WriteBool(s, "Reflection", w.Reflection);
+    WriteWaveSection(d.Ini, s, w);
   });
 }
 
