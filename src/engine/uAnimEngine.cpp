@@ -78,6 +78,7 @@ void TAnimEngine::Start() {
   SetWeather(WeatherOn);
   RenderFrame();
   CopyRect(WaveLayer, 0, 0, *Background, 0, 0, Width, Height);
+  Water.Forget();
   Changes.Reset(Width, Height);
 }
 
@@ -110,7 +111,10 @@ void TAnimEngine::RenderFrame() {
   const int32_t elapsed = int32_t(now - LastTick);
   LastTick = now;
 
-  if (!Ripples.Current(Waves)) Ripples.Build(Layout, Waves);
+  if (!Ripples.Current(Waves)) {
+    Ripples.Build(Layout, Waves);
+    Water.Forget();
+  }
   Water.BeginFrame(Phase);
 
   // With overlays the Composite starts as a copy of the WaveLayer. Rows are copied as soon as no
@@ -130,20 +134,42 @@ void TAnimEngine::RenderFrame() {
   // Rows the water may have written are copied whole; the others only where the overlays drew
   // over them in the previous frame.
   const bool copyAll = overlay && !Changes.CompositeCurrent();
+  // Rows of steady waves only (TWaveDisplacer::Steady) are written into the WaveLayer, and only
+  // where their offsets changed; the runs written go on to the Composite and into WrittenRuns.
   StraightRows.assign(size_t(Height), 0);
+  SteadyRows.assign(size_t(Height), 0);
+  WrittenRuns.clear();
   auto copyRow = [&](int32_t row) {
     if (StraightRows[size_t(row)]) return;  // written into the Composite already
-    if (copyAll || Layout.HasRuns(row))
+    if (copyAll || (Layout.HasRuns(row) && !SteadyRows[size_t(row)]))
       std::memcpy(Composite.Row(row), WaveLayer.Row(row), size_t(Width) * sizeof(TColor32));
   };
 
   for (int32_t r = 0; r < Height; ++r) {
     Water.StepRow(r);
     if (Layout.HasRuns(r)) {
+      bool steady = true;
+      for (const TRegionRun& run : Layout.RunsOf(r)) steady = steady && Water.Steady(run.Region);
+      SteadyRows[size_t(r)] = steady;
+      if (steady) {
+        WaveRows[size_t(r)] = WaveLayer.Row(r);
+        const size_t before = WrittenRuns.size();
+        Water.DisplaceRow(r, WaveRows.data(), true, &WrittenRuns);
+        // The runs written in this row: the new ones, and the last one if it grew down to it.
+        if (overlay && !copyAll)
+          for (size_t i = before > 0 ? before - 1 : 0; i < WrittenRuns.size(); ++i) {
+            const TRect& run = WrittenRuns[i];
+            if (run.Bottom != r + 1) continue;
+            std::memcpy(Composite.Row(r) + run.Left, WaveLayer.Row(r) + run.Left,
+                        size_t(run.Width()) * sizeof(TColor32));
+          }
+        if (overlay && r >= lag) copyRow(r - lag);
+        continue;
+      }
       const bool straight = overlay && Ripples.RowRewritten(r);
       StraightRows[size_t(r)] = straight;
       WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
-      Water.DisplaceRow(r, WaveRows.data());
+      Water.DisplaceRow(r, WaveRows.data(), false, &WrittenRuns);
       if (straight) {
         // The land between the runs, as copyRow would have copied it.
         int32_t next = 0;
@@ -163,7 +189,7 @@ void TAnimEngine::RenderFrame() {
   if (overlay && !copyAll) {
     for (const TRect& d : Changes.Dirty())
       for (int32_t row = d.Top; row < d.Bottom; ++row)
-        if (!Layout.HasRuns(row))
+        if (!Layout.HasRuns(row) || SteadyRows[size_t(row)])
           std::memcpy(Composite.Row(row) + d.Left, WaveLayer.Row(row) + d.Left, size_t(d.Width()) * sizeof(TColor32));
   }
   Changes.BeginOverlays(overlay);
@@ -183,9 +209,10 @@ void TAnimEngine::RenderFrame() {
   if (WeatherOn) Overlays.DrawWeather(Project->Weather, Speed, elapsed);
   if (ShowClock) Overlays.DrawClock(*Clock);
 
-  WaterReach.clear();
+  // Steady waves changed the runs they wrote; the others may have changed all they reach.
+  WaterReach.assign(WrittenRuns.begin(), WrittenRuns.end());
   for (int k = 0; k < kWaveCount; ++k)
-    if (Water.Active(k)) WaterReach.push_back(Layout.Reach(k, Waves[size_t(k)]->WaveType < 2));
+    if (Water.Active(k) && !Water.Steady(k)) WaterReach.push_back(Layout.Reach(k, Waves[size_t(k)]->WaveType < 2));
   Changes.EndFrame(whole, overlay, &OutputBitmap(), WaterReach);
 }
 

@@ -94,6 +94,8 @@ class TAnimEngine {
   // straight into it.
   std::vector<TColor32*> WaveRows;
   std::vector<uint8_t> StraightRows;  // this frame's rows written straight into the Composite
+  std::vector<uint8_t> SteadyRows;    // this frame's rows of steady waves only
+  std::vector<TRect> WrittenRuns;     // the runs of steady waves written in this frame
   std::vector<TRect> WaterReach;      // this frame's rectangles the water may have written
 };
 

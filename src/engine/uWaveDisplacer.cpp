@@ -22,13 +22,26 @@ void TWaveDisplacer::Bind(const TRegionLayout& layout, const TRippleCache& rippl
   Source = source;
   Width = layout.Width();
   Height = layout.Height();
+  Forget();
+}
+
+void TWaveDisplacer::Forget() {
+  for (int k = 0; k < kWaveCount; ++k) {
+    const int32_t rows = Layout && Layout->Top(k) <= Layout->Bottom(k) ? Layout->Bottom(k) - Layout->Top(k) + 1 : 0;
+    Written[size_t(k)].assign(size_t(rows), TRowOffsets{});
+  }
 }
 
 void TWaveDisplacer::BeginFrame(const std::array<int32_t, kWaveCount>& phase) {
   Phase = phase;
   for (int k = 0; k < kWaveCount; ++k) {
     TWaveState& w = State[size_t(k)];
-    w.Active = w.Start(*Waves[size_t(k)], Layout->Top(k), Layout->Bottom(k), Width);
+    const TWaveParam& p = *Waves[size_t(k)];
+    w.Active = w.Start(p, Layout->Top(k), Layout->Bottom(k), Width);
+    // Ripples of types 2..5 offset every pixel by its column and phase; jitter moves rows of
+    // types 0 and 1 into the rows above.
+    const bool perPixel = p.Ripple && p.WaveType >= 2 && p.WaveType <= 5;
+    w.Steady = !perPixel && (p.WaveType >= 2 || Layout->JitterMax(k) == 0);
     w.V = w.S = 0;
     w.RippleCos.clear();
     w.RippleReady = false;
@@ -74,9 +87,32 @@ void TWaveDisplacer::PrepareRippleTable(int k, TWaveState& w) const {
   for (int64_t t = lo; t <= hi; ++t) w.RippleCos[size_t(t - lo)] = TableCos(t % p.Cycle);
 }
 
-void TWaveDisplacer::DisplaceRow(int32_t r, TColor32* const* rows) {
+void TWaveDisplacer::DisplaceRow(int32_t r, TColor32* const* rows, bool kept, std::vector<TRect>* written) {
+  // Per wave: this row is left as it is (1) or written (2); decided at its first run, since every
+  // run of the wave in the row has the same offsets.
+  std::array<uint8_t, kWaveCount> verdict{};
   for (const TRegionRun& run : Layout->RunsOf(r)) {
-    if (!State[size_t(run.Region)].Active) continue;
+    const int k = run.Region;
+    TWaveState& w = State[size_t(k)];
+    if (!w.Active) continue;
+    if (w.Steady) {
+      uint8_t& v = verdict[size_t(k)];
+      if (v == 0) {
+        const TWaveParam& p = *Waves[size_t(k)];
+        TRowOffsets& last = Written[size_t(k)][size_t(r - Layout->Top(k))];
+        const TRowOffsets now{p.Ripple ? w.V : 0, p.Sway ? w.S : 0, kept};
+        v = kept && last.Known && last.V == now.V && last.S == now.S ? 1 : 2;
+        last = now;
+      }
+      if (v == 1) continue;
+      if (written) {
+        if (!written->empty() && written->back().Left == run.From && written->back().Right == run.To &&
+            written->back().Bottom == r)
+          written->back().Bottom = r + 1;
+        else
+          written->push_back(TRect{run.From, r, run.To, r + 1});
+      }
+    }
     if (DisplaceRippleRunFast(r, run, rows)) continue;
     DisplaceRun(r, run, rows);
   }

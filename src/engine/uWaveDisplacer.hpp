@@ -11,6 +11,7 @@
 #include "engine/uRegionLayout.hpp"
 #include "engine/uRippleCache.hpp"
 #include "platform/TBitmap32.hpp"
+#include "platform/TRect.hpp"
 
 namespace lumi {
 
@@ -31,8 +32,19 @@ class TWaveDisplacer {
   // once, before DisplaceRow.
   void StepRow(int32_t r);
   // The water pixels of row r, written into the rows of `rows` (one address per picture row;
-  // wave types 0 and 1 write rows above r by their jitter).
-  void DisplaceRow(int32_t r, TColor32* const* rows);
+  // wave types 0 and 1 write rows above r by their jitter). `kept` says that the rows hold what
+  // this displacer wrote into them before, untouched since (the WaveLayer): the runs of steady
+  // waves whose row offsets are those they were last written with are left as they are then.
+  // `written`, when given, gets the runs of steady waves written in this call.
+  void DisplaceRow(int32_t r, TColor32* const* rows, bool kept = false, std::vector<TRect>* written = nullptr);
+
+  // Wave k's water in a row depends on that row's offsets alone and lands in that row only (one
+  // offset per row and no jitter moving rows): a row whose offsets did not change holds its
+  // pixels already. Valid after BeginFrame.
+  bool Steady(int k) const { return State[size_t(k)].Steady; }
+  // Forgets the offsets the rows were written with: the rows no longer hold them (a start, a
+  // picture copied over them, a change of the waves).
+  void Forget();
 
  private:
   // Per-frame state of one wave, shared by the rows of a frame.
@@ -44,6 +56,12 @@ class TWaveDisplacer {
     std::vector<double> RippleCos;
     int64_t TMin = 0;
     bool RippleReady = false;  // RippleCos built for this frame
+    bool Steady = false;
+  };
+  // The offsets a row of one wave was last written with into the kept rows.
+  struct TRowOffsets {
+    int64_t V = 0, S = 0;
+    bool Known = false;
   };
 
   void PrepareRippleTable(int k, TWaveState& w) const;
@@ -62,6 +80,8 @@ class TWaveDisplacer {
   int32_t Width = 0, Height = 0;
   std::array<int32_t, kWaveCount> Phase{};
   std::array<TWaveState, kWaveCount> State;
+  // Per wave, per row of its region (from its top).
+  std::array<std::vector<TRowOffsets>, kWaveCount> Written;
 };
 
 }  // namespace lumi

@@ -293,21 +293,26 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
 }
 
 // A window that copies only the changed rectangles of every frame shows every frame exactly: over
-// jittered, swaying and rippled water, snow and a clock that changes corners. The list is short
-// of the whole frame once playing, and whole again after a start or with rain.
-TEST(EngineLayersTest, ChangedRectsCoverEveryChangedPixel) {
+// jittered, swaying and rippled water, or water whose rows keep their offsets for a while, under
+// snow and a clock that changes corners. The list is short of the whole frame once playing, and
+// whole again after a start or with rain.
+struct TChangedRectsCase {
+  const char* Name;
+  void (*Waves)(TProject&);
+  // Once the weather is off, the changes are smaller than the water's area in that many frames.
+  int LessThanWater;
+};
+
+class ChangedRects : public ::testing::TestWithParam<TChangedRectsCase> {};
+
+TEST_P(ChangedRects, CoverEveryChangedPixel) {
   ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
   SeedRandom(11);
   const int32_t w = 200, h = 120;
   auto scene = MakeScene(w, h);
   PaintRegion(*scene, 1, 70, 119, 20, 180);
   PaintRegion(*scene, 2, 40, 69, 0, 90);
-  scene->WaveParams[0].WaveType = 1;
-  scene->WaveParams[0].Jitter = 3;
-  scene->WaveParams[0].Sway = 1;
-  scene->WaveParams[0].Reflection = 1;
-  scene->WaveParams[1].WaveType = 4;
-  scene->WaveParams[1].Ripple = 1;
+  GetParam().Waves(*scene);
   scene->Weather = TWeatherParam{1, 40, 20, 0, 0, 9};
   TAnimEngine engine;
   engine.ShowClock = true;
@@ -316,12 +321,16 @@ TEST(EngineLayersTest, ChangedRectsCoverEveryChangedPixel) {
   engine.Start();
   engine.SetWeather(true);
   TBitmap32 screen(w, h);
-  int partial = 0;
-  for (int frame = 0; frame < 40; ++frame) {
+  int partial = 0, lessThanWater = 0;
+  for (int frame = 0; frame < 60; ++frame) {
     if (frame == 15) engine.Clock->Corner = 3;
     if (frame == 25) {
       scene->Weather.Kind = 2;
       engine.SetWeather(true);
+    }
+    if (frame == 30) {
+      engine.SetWeather(false);
+      engine.Clock->Corner = 4;  // no corner: the clock draws nothing
     }
     clock.Sim.Advance(frame % 7 == 0 ? 400 : 32);
     engine.RenderFrame();
@@ -332,18 +341,58 @@ TEST(EngineLayersTest, ChangedRectsCoverEveryChangedPixel) {
       EXPECT_TRUE(whole) << frame;
     }
     partial += !whole;
+    int64_t area = 0;
     for (const TRect& r : changed) {
       ASSERT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= w && r.Bottom <= h && r.Left < r.Right && r.Top < r.Bottom);
+      area += int64_t(r.Width()) * r.Height();
       for (int32_t y = r.Top; y < r.Bottom; ++y)
         for (int32_t x = r.Left; x < r.Right; ++x) screen.Pixel(x, y) = out.Pixel(x, y);
     }
+    // Two frames after the overlays went, only the water (160 x 50 and 90 x 30 pixels) changes.
+    if (frame > 31) lessThanWater += area < 160 * 50 + 90 * 30;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         ASSERT_EQ(screen.Pixel(x, y), out.Pixel(x, y)) << frame << ": " << x << "," << y;
       }
   }
   EXPECT_GE(partial, 20);
+  EXPECT_GE(lessThanWater, GetParam().LessThanWater);
 }
+
+void JitterAndRipple(TProject& p) {
+  p.WaveParams[0].WaveType = 1;
+  p.WaveParams[0].Jitter = 3;
+  p.WaveParams[0].Sway = 1;
+  p.WaveParams[0].Reflection = 1;
+  p.WaveParams[1].WaveType = 4;
+  p.WaveParams[1].Ripple = 1;
+}
+
+// A slow lake in perspective with a mirror and a swaying creek: each row keeps its offsets for a
+// few frames, and only the rows whose offsets changed are reported.
+void RowsKeepTheirOffsets(TProject& p) {
+  p.WaveParams[0].Cycle = p.WaveParams[1].Cycle = 360;
+  p.WaveParams[0].WaveType = 1;
+  p.WaveParams[0].Amplitude = 4;
+  p.WaveParams[0].Frequency = 40;
+  p.WaveParams[0].WaveSpeed = 8;
+  p.WaveParams[0].Ripple = 1;
+  p.WaveParams[0].Perspective = 1;
+  p.WaveParams[0].Reflection = 1;
+  p.WaveParams[0].Jitter = 0;
+  p.WaveParams[1].WaveType = 0;
+  p.WaveParams[1].Amplitude = 2;
+  p.WaveParams[1].Frequency = 90;
+  p.WaveParams[1].WaveSpeed = 24;
+  p.WaveParams[1].Sway = 1;
+  p.WaveParams[1].Ripple = 1;
+  p.WaveParams[1].Jitter = 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineLayersTest, ChangedRects,
+                         ::testing::Values(TChangedRectsCase{"JitterAndRipple", JitterAndRipple, 0},
+                                           TChangedRectsCase{"RowsKeepTheirOffsets", RowsKeepTheirOffsets, 10}),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace lumi
