@@ -135,10 +135,25 @@ void TAnimEngine::RenderFrame() {
   // over them in the previous frame.
   const bool copyAll = overlay && !Changes.CompositeCurrent();
   // Rows of steady waves only (TWaveDisplacer::Steady) are written into the WaveLayer, and only
-  // where their offsets changed; the runs written go on to the Composite and into WrittenRuns.
+  // where their offsets changed; the runs written go on to the Composite and into WaterChanges.
   StraightRows.assign(size_t(Height), 0);
   SteadyRows.assign(size_t(Height), 0);
-  WrittenRuns.clear();
+  WaterChanges.clear();
+  // The runs a row wrote, as part of a band of consecutive rows: a few rectangles for the window
+  // instead of a run each.
+  auto noteWritten = [&](int32_t r) {
+    for (const TRect& run : RowRuns) {
+      TRect* band = WaterChanges.empty() ? nullptr : &WaterChanges.back();
+      if (band && (band->Bottom == r || band->Bottom == r + 1)) {
+        band->Left = std::min(band->Left, run.Left);
+        band->Right = std::max(band->Right, run.Right);
+        band->Bottom = r + 1;
+      } else {
+        WaterChanges.push_back(run);
+      }
+    }
+    RowRuns.clear();
+  };
   auto copyRow = [&](int32_t row) {
     if (StraightRows[size_t(row)]) return;  // written into the Composite already
     if (copyAll || (Layout.HasRuns(row) && !SteadyRows[size_t(row)]))
@@ -153,23 +168,20 @@ void TAnimEngine::RenderFrame() {
       SteadyRows[size_t(r)] = steady;
       if (steady) {
         WaveRows[size_t(r)] = WaveLayer.Row(r);
-        const size_t before = WrittenRuns.size();
-        Water.DisplaceRow(r, WaveRows.data(), true, &WrittenRuns);
-        // The runs written in this row: the new ones, and the last one if it grew down to it.
+        Water.DisplaceRow(r, WaveRows.data(), true, &RowRuns);
         if (overlay && !copyAll)
-          for (size_t i = before > 0 ? before - 1 : 0; i < WrittenRuns.size(); ++i) {
-            const TRect& run = WrittenRuns[i];
-            if (run.Bottom != r + 1) continue;
+          for (const TRect& run : RowRuns)
             std::memcpy(Composite.Row(r) + run.Left, WaveLayer.Row(r) + run.Left,
                         size_t(run.Width()) * sizeof(TColor32));
-          }
+        noteWritten(r);
         if (overlay && r >= lag) copyRow(r - lag);
         continue;
       }
       const bool straight = overlay && Ripples.RowRewritten(r);
       StraightRows[size_t(r)] = straight;
       WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
-      Water.DisplaceRow(r, WaveRows.data(), false, &WrittenRuns);
+      Water.DisplaceRow(r, WaveRows.data(), false, &RowRuns);
+      noteWritten(r);
       if (straight) {
         // The land between the runs, as copyRow would have copied it.
         int32_t next = 0;
@@ -210,7 +222,7 @@ void TAnimEngine::RenderFrame() {
   if (ShowClock) Overlays.DrawClock(*Clock);
 
   // Steady waves changed the runs they wrote; the others may have changed all they reach.
-  WaterReach.assign(WrittenRuns.begin(), WrittenRuns.end());
+  WaterReach.assign(WaterChanges.begin(), WaterChanges.end());
   for (int k = 0; k < kWaveCount; ++k)
     if (Water.Active(k) && !Water.Steady(k)) WaterReach.push_back(Layout.Reach(k, Waves[size_t(k)]->WaveType < 2));
   Changes.EndFrame(whole, overlay, &OutputBitmap(), WaterReach);

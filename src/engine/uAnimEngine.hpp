@@ -95,7 +95,8 @@ class TAnimEngine {
   std::vector<TColor32*> WaveRows;
   std::vector<uint8_t> StraightRows;  // this frame's rows written straight into the Composite
   std::vector<uint8_t> SteadyRows;    // this frame's rows of steady waves only
-  std::vector<TRect> WrittenRuns;     // the runs of steady waves written in this frame
+  std::vector<TRect> RowRuns;         // the runs of steady waves the current row wrote
+  std::vector<TRect> WaterChanges;    // bands of rows around the runs of steady waves written
   std::vector<TRect> WaterReach;      // this frame's rectangles the water may have written
 };
 

@@ -35,7 +35,7 @@ void TChangeTracker::CollectChanged(bool whole, bool overlay, std::span<const TR
     return;
   }
   // Tiles small enough for snow flakes, large enough to keep the list short.
-  constexpr int32_t kTileW = 32, kTileH = 16;
+  constexpr int32_t kTileW = 16, kTileH = 8;
   const int32_t cols = (Width + kTileW - 1) / kTileW, rows = (Height + kTileH - 1) / kTileH;
   ChangedTiles.assign(size_t(cols) * size_t(rows), 0);
   bool any = false;
@@ -48,12 +48,21 @@ void TChangeTracker::CollectChanged(bool whole, bool overlay, std::span<const TR
       std::memset(ChangedTiles.data() + size_t(ty) * size_t(cols) + size_t(left / kTileW), 1,
                   size_t((right - 1) / kTileW - left / kTileW + 1));
   };
-  for (const TRect& r : water) mark(r);
   if (overlay) {
     for (const TRect& d : PreviousDirty) mark(d);
     for (const TRect& d : CompositeDirty) mark(d);
   }
-  if (!any) return;
+  // The water's rectangles are few and tight already (bands of rows): they go as they are.
+  auto addWater = [&] {
+    for (const TRect& r : water) {
+      const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, Width), std::min(r.Bottom, Height)};
+      if (c.Left < c.Right && c.Top < c.Bottom) ChangedList.push_back(c);
+    }
+  };
+  if (!any) {
+    addWater();
+    return;
+  }
   // Runs of tiles along each tile row; a run with the same ends as one in the row above extends it.
   std::vector<size_t> open, next;
   for (int32_t ty = 0; ty < rows; ++ty) {
@@ -81,6 +90,7 @@ void TChangeTracker::CollectChanged(bool whole, bool overlay, std::span<const TR
     }
     open.swap(next);
   }
+  addWater();
 }
 
 }  // namespace lumi

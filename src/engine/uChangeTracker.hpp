@@ -1,8 +1,9 @@
 #pragma once
 // Which parts of the picture a frame changed. Keeps the rectangles the overlays drew over the
 // Composite (the Composite equals the WaveLayer everywhere else, so only they and the rows the
-// water wrote need restoring next frame), and merges this frame's changes with the last frame's
-// overlays into a few rectangles for the window to copy.
+// water wrote need restoring next frame), and merges this frame's overlays with the last frame's
+// into a few rectangles of tiles for the window to copy, followed by the water's rectangles (which
+// may overlap them).
 #include <algorithm>
 #include <cstdint>
 #include <span>

@@ -105,13 +105,7 @@ void TWaveDisplacer::DisplaceRow(int32_t r, TColor32* const* rows, bool kept, st
         last = now;
       }
       if (v == 1) continue;
-      if (written) {
-        if (!written->empty() && written->back().Left == run.From && written->back().Right == run.To &&
-            written->back().Bottom == r)
-          written->back().Bottom = r + 1;
-        else
-          written->push_back(TRect{run.From, r, run.To, r + 1});
-      }
+      if (written) written->push_back(TRect{run.From, r, run.To, r + 1});
     }
     if (DisplaceRippleRunFast(r, run, rows)) continue;
     DisplaceRun(r, run, rows);

@@ -35,7 +35,7 @@ class TWaveDisplacer {
   // wave types 0 and 1 write rows above r by their jitter). `kept` says that the rows hold what
   // this displacer wrote into them before, untouched since (the WaveLayer): the runs of steady
   // waves whose row offsets are those they were last written with are left as they are then.
-  // `written`, when given, gets the runs of steady waves written in this call.
+  // `written`, when given, gets the runs of steady waves written in this call, one rectangle each.
   void DisplaceRow(int32_t r, TColor32* const* rows, bool kept = false, std::vector<TRect>* written = nullptr);
 
   // Wave k's water in a row depends on that row's offsets alone and lands in that row only (one

@@ -1,6 +1,6 @@
 // What the window is told to copy: the whole picture after a start, a switch of the output picture
-// or untracked drawing; otherwise the water's reach and the overlays of this frame and the last,
-// in tiles of 32 x 16 merged down the picture.
+// or untracked drawing; otherwise the overlays of this frame and the last in tiles of 16 x 8 merged
+// down the picture, then the water's rectangles as they are.
 #include "engine/uChangeTracker.hpp"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST(ChangeTrackerTest, WholePictureUntilAFrameEndsAndWheneverTheOutputIsStale) 
   EXPECT_FALSE(t.CompositeCurrent());
 }
 
-TEST(ChangeTrackerTest, OverlaysOfTwoFramesAndTheWaterInMergedTiles) {
+TEST(ChangeTrackerTest, OverlaysOfTwoFramesInMergedTilesAndTheWaterAsItIs) {
   TChangeTracker t;
   const TBitmap32 composite(200, 100);
   t.Reset(200, 100);
@@ -54,20 +54,22 @@ TEST(ChangeTrackerTest, OverlaysOfTwoFramesAndTheWaterInMergedTiles) {
   t.EndFrame(false, true, &composite, {});
   ASSERT_EQ(t.Dirty().size(), 1u);
   EXPECT_EQ(t.Dirty()[0], (TRect{0, 0, 10, 10}));
-  EXPECT_EQ(Changed(t), (std::vector<TRect>{TRect{0, 0, 32, 16}}));
+  EXPECT_EQ(Changed(t), (std::vector<TRect>{TRect{0, 0, 16, 16}}));
 
-  // The flake moved on: where it was and where it is now, and two tile rows of water that merge.
+  // The flake moved on: where it was and where it is now in tiles, then the water's bands as they
+  // are, clipped to the picture.
   t.BeginOverlays(true);
   t.MarkDirty(TRect{100, 40, 104, 44});
-  const TRect water[] = {TRect{40, 70, 90, 100}};
+  const TRect water[] = {TRect{40, 70, 90, 73}, TRect{190, 90, 230, 120}};
   t.EndFrame(false, true, &composite, water);
-  EXPECT_EQ(Changed(t), (std::vector<TRect>{TRect{0, 0, 32, 16}, TRect{96, 32, 128, 48}, TRect{32, 64, 96, 100}}));
+  EXPECT_EQ(Changed(t), (std::vector<TRect>{TRect{0, 0, 16, 16}, TRect{96, 40, 112, 48}, TRect{40, 70, 90, 73},
+                                            TRect{190, 90, 200, 100}}));
 
   // Without the Composite the overlays of the frame before do not count.
   t.BeginOverlays(false);
   t.MarkDirty(TRect{150, 0, 160, 10});
   t.EndFrame(false, false, &composite, water);
-  EXPECT_EQ(Changed(t), (std::vector<TRect>{TRect{32, 64, 96, 100}}));
+  EXPECT_EQ(Changed(t), (std::vector<TRect>{TRect{40, 70, 90, 73}, TRect{190, 90, 200, 100}}));
 }
 
 }  // namespace
