@@ -45,6 +45,8 @@ void TAnimEngine::Start() {
   // Sized whatever the layers are, so that switching the weather on later never meets a
   // picture of the wrong size.
   Composite.SetSize(Width, Height);
+  LentPixels = nullptr;
+  LentPitch = 0;
   Changes.Reset(Width, Height);
 
   Randomize();
@@ -120,7 +122,8 @@ void TAnimEngine::RenderFrame() {
   // With overlays the Composite starts as a copy of the WaveLayer. Rows are copied as soon as no
   // later row can write into them any more (rows of wave types 0 and 1 write up to Jitter - 1
   // rows above themselves), while they are still in the cache.
-  const bool overlay = HasOverlay() && !WaveLayer.Bits.empty() && Composite.Bits.size() == WaveLayer.Bits.size();
+  const bool overlay = HasOverlay() && !WaveLayer.Empty() && Composite.Width == WaveLayer.Width &&
+                       Composite.Height == WaveLayer.Height;
   // Rows of wave types 0 and 1 move up by their jitter, into rows of their region above; with no
   // jitter above 0 no row writes into another.
   int32_t lag = 0;
@@ -226,6 +229,22 @@ void TAnimEngine::RenderFrame() {
   for (int k = 0; k < kWaveCount; ++k)
     if (Water.Active(k) && !Water.Steady(k)) WaterReach.push_back(Layout.Reach(k, Waves[size_t(k)]->WaveType < 2));
   Changes.EndFrame(whole, overlay, &OutputBitmap(), WaterReach);
+}
+
+void TAnimEngine::ComposeInto(TColor32* pixels, int32_t pitch) {
+  if (!pixels || pitch < Width || Width <= 0 || Height <= 0) {
+    pixels = nullptr;
+    pitch = 0;
+  }
+  if (pixels == LentPixels && pitch == LentPitch) return;
+  LentPixels = pixels;
+  LentPitch = pitch;
+  if (pixels)
+    Composite.View(pixels, Width, Height, pitch);
+  else
+    Composite.SetSize(Width, Height);
+  // Nothing of the Composite is known any more: the next frame copies and reports it whole.
+  Changes.Reset(Width, Height);
 }
 
 void TAnimEngine::SetWeather(bool on) {

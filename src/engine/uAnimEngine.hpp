@@ -47,6 +47,11 @@ class TAnimEngine {
   void Hold(bool hold);
   // Switches the weather layer; a fresh snow or rain layer for the current frame size.
   void SetWeather(bool on);
+  // Composes the frames with overlays from now on straight into `pixels`: Width x Height pixels,
+  // rows `pitch` pixels apart, memory that a window shows as it is, so that nothing is left to
+  // copy there. Null (or a pitch short of Width) goes back to the engine's own Composite. A new
+  // place is composed whole in the next frame; the same place again changes nothing. After Start.
+  void ComposeInto(TColor32* pixels, int32_t pitch);
   // The parts of OutputBitmap that may differ from the previous frame, merged into a few
   // rectangles: the rows the water wrote and what the overlays drew in this frame and the one
   // before. The whole frame after a start, a switch of the output picture or rain.
@@ -76,6 +81,9 @@ class TAnimEngine {
   // are written there instead and stay behind here (see TRippleCache::RowRewritten).
   TBitmap32 WaveLayer;
   TBitmap32 Composite;
+  // The window's memory the Composite is a view of (ComposeInto); null while it owns its pixels.
+  TColor32* LentPixels = nullptr;
+  int32_t LentPitch = 0;
 
   TRegionLayout Layout;
   TRippleCache Ripples;

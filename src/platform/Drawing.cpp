@@ -257,6 +257,14 @@ void RecordSteppedLine(int32_t width, int32_t height, int32_t x1, int32_t y1, in
 }
 
 void ReplayBlends(TBitmap32& bmp, const std::vector<TBlendOp>& ops) {
+  if (bmp.IsView()) {
+    const uint32_t w = uint32_t(bmp.Width);
+    for (const TBlendOp& op : ops) {
+      TColor32& p = bmp.Row(int32_t(op.Index / w))[op.Index % w];
+      p = BlendColor(op.Colour, p, op.Alpha);
+    }
+    return;
+  }
   TColor32* const bits = bmp.Bits.data();
   for (const TBlendOp& op : ops) bits[op.Index] = BlendColor(op.Colour, bits[op.Index], op.Alpha);
 }

@@ -22,6 +22,12 @@ struct TScreen {
   bool Primary = true;
 };
 
+// Pixels of a window's own that it shows as they are: rows `Pitch` pixels apart from `Pixels` on.
+struct TFrameMemory {
+  TColor32* Pixels = nullptr;
+  int32_t Pitch = 0;
+};
+
 // The client size of the stand-alone window while no scene picture gives one: the window opens
 // at this size and keeps it for a scene without a background.
 inline constexpr int32_t kDesignWidth = 696, kDesignHeight = 480;
@@ -63,6 +69,14 @@ class IWindowHost {
   virtual void PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
                            std::span<const TRect> changed) {
     if (index == 0) Paint(frame, x, y, changed);
+  }
+  // The window's own memory for a frame of width x height at (x, y) on screen `index`, for the
+  // engine to compose into, so that PaintScreen of that frame there has nothing to copy; none
+  // where the window keeps no such memory or the frame does not lie inside the screen. Valid
+  // until the window next handles its events; ask again before every frame.
+  virtual TFrameMemory FrameMemory(int32_t /*index*/, int32_t /*x*/, int32_t /*y*/, int32_t /*width*/,
+                                   int32_t /*height*/) {
+    return {};
   }
   // Asks the window to close; the close runs once the current handler has returned.
   virtual void RequestClose() = 0;

@@ -55,8 +55,14 @@ class TBitmap32 {
   TBitmap32(int32_t w, int32_t h, TColor32 fill = 0) { SetSize(w, h, fill); }
 
   // Resizes and fills every pixel with `fill`; a size of 0 in either direction makes it empty.
+  // A view owns its pixels again.
   void SetSize(int32_t w, int32_t h, TColor32 fill = 0);
   void Clear(TColor32 fill);
+  // Makes the picture a view of w x h pixels owned elsewhere (a window's memory), rows `pitch`
+  // pixels apart from `pixels` on; its own pixels go. Its pixels are reached through Row and Pixel
+  // only (Bits is empty); a copy of a view is a view of the same memory.
+  void View(TColor32* pixels, int32_t w, int32_t h, int32_t pitch);
+  bool IsView() const { return External != nullptr; }
   bool Empty() const { return Width <= 0 || Height <= 0; }
 
   int32_t Width = 0;
@@ -64,18 +70,26 @@ class TBitmap32 {
   uint8_t MasterAlpha = 255;
   TResampler Resampler = TResampler::Nearest;
 
-  TColor32* Row(int32_t y) { return Bits.data() + size_t(y) * size_t(Width); }
-  const TColor32* Row(int32_t y) const { return Bits.data() + size_t(y) * size_t(Width); }
-  TColor32& Pixel(int32_t x, int32_t y) { return Bits[size_t(y) * size_t(Width) + size_t(x)]; }
-  TColor32 Pixel(int32_t x, int32_t y) const { return Bits[size_t(y) * size_t(Width) + size_t(x)]; }
+  TColor32* Row(int32_t y) {
+    return External ? External + size_t(y) * size_t(Pitch) : Bits.data() + size_t(y) * size_t(Width);
+  }
+  const TColor32* Row(int32_t y) const {
+    return External ? External + size_t(y) * size_t(Pitch) : Bits.data() + size_t(y) * size_t(Width);
+  }
+  TColor32& Pixel(int32_t x, int32_t y) { return Row(y)[x]; }
+  TColor32 Pixel(int32_t x, int32_t y) const { return Row(y)[x]; }
   bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 
-  // Copies pixels, size, master alpha and resampler of `src`.
+  // Copies pixels, size, master alpha and resampler of `src`, into pixels of its own.
   void Assign(const TBitmap32& src);
   // Mirrors the picture left to right in place.
   void FlipHorizontal();
 
   TPixels Bits;
+
+ private:
+  TColor32* External = nullptr;  // a view's pixels
+  int32_t Pitch = 0;             // a view's row distance in pixels
 };
 
 // Pictures larger than this are refused by every decoder and by the project loader.

@@ -1,8 +1,10 @@
 #include "saver/FStndAlneScr.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
@@ -160,6 +162,7 @@ void TfmStndAlneScr::AppIdle(bool& done) {
     if (StandAlone()) {
       if (Scene.Engine) Scene.Engine->RenderFrame();
     } else {
+      LendFrameMemory();
       Screens.ForEachShown([](TScenePlayer& player) {
         if (player.Engine) player.Engine->RenderFrame();
       });
@@ -175,6 +178,21 @@ void TfmStndAlneScr::AppIdle(bool& done) {
     LastFrameTick = GetTickCount();
   } catch (...) {
     // A failing frame waits for the next window message before the next try.
+  }
+}
+
+void TfmStndAlneScr::LendFrameMemory() {
+  std::vector<const TScenePlayer*> lent;
+  const int32_t count = Window.CountScreens();
+  for (int32_t i = 0; i < count; ++i) {
+    TScenePlayer* player = Screens.PlayerOf(size_t(i));
+    if (!player || !player->Engine || std::find(lent.begin(), lent.end(), player) != lent.end()) continue;
+    lent.push_back(player);
+    TAnimEngine& engine = *player->Engine;
+    const TScreen screen = Window.ScreenAt(i);
+    const TScreenPoint at = player->Place(screen.Width, screen.Height);
+    const TFrameMemory memory = Window.FrameMemory(i, at.X, at.Y, engine.Width, engine.Height);
+    engine.ComposeInto(memory.Pixels, memory.Pitch);
   }
 }
 

@@ -89,6 +89,9 @@ class TfmStndAlneScr final : public TFormEvents {
   void StartSoundAndMusic();
 
   void PaintFrame();
+  // Each shown player composes its next frame into the window's memory of the first screen
+  // showing it, where the window has such memory.
+  void LendFrameMemory();
   // Gives every screen of the window its player (full screen and hosted windows).
   void MatchScreens();
   TPlayOptions PlayOptions(bool clock) const;

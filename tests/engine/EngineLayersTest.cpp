@@ -396,3 +396,76 @@ INSTANTIATE_TEST_SUITE_P(EngineLayersTest, ChangedRects,
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// Frames composed straight into a window's memory (rows further apart than the picture is wide)
+// are the frames the engine composes into its own: through a move to other memory, back to its
+// own, and with the weather switched on and off. The window's memory beyond the frame is never
+// written, and every move reports the next frame whole.
+TEST(EngineLayersTest, ComposingIntoAWindowsMemoryMakesTheSameFrames) {
+  const int32_t w = 160, h = 100, pitch = w + 24, rows = h + 6;
+  constexpr TColor32 kGuard = 0x12345678;
+  auto play = [&](bool lend, std::vector<TBitmap32>& frames, std::vector<bool>& whole) {
+    ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
+    SeedRandom(5);
+    auto scene = MakeScene(w, h);
+    PaintRegion(*scene, 1, 60, 99, 10, 150);
+    PaintRegion(*scene, 2, 40, 59, 0, 70);
+    scene->WaveParams[0].WaveType = 1;
+    scene->WaveParams[0].Amplitude = 4;
+    scene->WaveParams[0].Ripple = 1;
+    scene->WaveParams[0].Reflection = 1;
+    scene->WaveParams[1].WaveType = 3;
+    scene->WaveParams[1].Ripple = 1;
+    scene->Weather = TWeatherParam{1, 60, 20, 0, 0, 9};
+    std::vector<TColor32> first(size_t(pitch) * rows, kGuard), second(size_t(pitch) * rows, kGuard);
+    TAnimEngine engine;
+    engine.ShowClock = true;
+    engine.Clock->Corner = 1;
+    engine.SetProject(scene.get());
+    engine.Start();
+    engine.SetWeather(true);
+    for (int frame = 0; frame < 40; ++frame) {
+      if (lend && frame < 25) {
+        // At (8, 3) inside the window's rows; a second place from frame 12 on.
+        std::vector<TColor32>& memory = frame < 12 ? first : second;
+        engine.ComposeInto(memory.data() + 3 * pitch + 8, pitch);
+      } else if (lend) {
+        engine.ComposeInto(nullptr, 0);
+      }
+      if (frame == 18) engine.SetWeather(false);
+      if (frame == 30) engine.SetWeather(true);
+      clock.Sim.Advance(frame % 6 == 0 ? 300 : 32);
+      engine.RenderFrame();
+      const TBitmap32& out = engine.OutputBitmap();
+      TBitmap32 copy;
+      copy.Assign(out);
+      frames.push_back(copy);
+      const auto changed = engine.ChangedRects();
+      whole.push_back(changed.size() == 1 && changed[0] == TRect{0, 0, w, h});
+    }
+    for (const std::vector<TColor32>* memory : {&first, &second})
+      for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < pitch; ++x)
+          if (y < 3 || y >= 3 + h || x < 8 || x >= 8 + w) {
+            ASSERT_EQ((*memory)[size_t(y) * pitch + x], kGuard) << x << "," << y;
+          }
+  };
+  std::vector<TBitmap32> own, lent;
+  std::vector<bool> ownWhole, lentWhole;
+  play(false, own, ownWhole);
+  play(true, lent, lentWhole);
+  ASSERT_EQ(own.size(), lent.size());
+  for (size_t f = 0; f < own.size(); ++f) {
+    ASSERT_EQ(own[f].Width, w);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) ASSERT_EQ(lent[f].Pixel(x, y), own[f].Pixel(x, y)) << f << ": " << x << "," << y;
+  }
+  for (size_t f : {size_t(0), size_t(12), size_t(25)}) EXPECT_TRUE(lentWhole[f]) << f;
+  EXPECT_FALSE(lentWhole[13]);
+}
+
+}  // namespace
+}  // namespace lumi

@@ -130,6 +130,21 @@ void TFakeWindow::PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, 
   p = {p.Count + 1, &frame, frame.Width, frame.Height, x, y};
 }
 
+TFrameMemory TFakeWindow::FrameMemory(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const size_t n = size_t(CountScreens());
+  Lent.resize(n, nullptr);
+  Lent[size_t(index)] = nullptr;
+  const TScreen screen = ScreenAt(index);
+  if (!LendsMemory || x < 0 || y < 0 || x + width > screen.Width || y + height > screen.Height) return {};
+  const int32_t pitch = screen.Width + kMemoryPad;
+  Memory.resize(n);
+  std::vector<TColor32>& memory = Memory[size_t(index)];
+  if (memory.size() != size_t(pitch) * size_t(screen.Height)) memory.assign(size_t(pitch) * size_t(screen.Height), kMemoryGuard);
+  TColor32* at = memory.data() + size_t(y) * size_t(pitch) + size_t(x);
+  Lent[size_t(index)] = at;
+  return {at, pitch};
+}
+
 void TFakeWindow::ChangeScreens(std::vector<TScreen> more) {
   MoreScreens = std::move(more);
   MorePaints.assign(MoreScreens.size(), TScreenPaint());

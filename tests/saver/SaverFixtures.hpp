@@ -86,6 +86,14 @@ class TFakeWindow final : public IWindowHost {
   TScreen ScreenAt(int32_t index) const override;
   void PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
                    std::span<const TRect> changed) override;
+  // With LendsMemory, FrameMemory gives each screen rows of its own, kMemoryPad pixels wider than
+  // the screen (filled with kMemoryGuard), and notes in Lent where each frame was to go.
+  static constexpr int32_t kMemoryPad = 16;
+  static constexpr TColor32 kMemoryGuard = 0x5A5A5A5A;
+  bool LendsMemory = false;
+  std::vector<std::vector<TColor32>> Memory;
+  std::vector<const TColor32*> Lent;
+  TFrameMemory FrameMemory(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) override;
   // Screens plugged in or out: the new set beyond screen 0, then the form's handler.
   void ChangeScreens(std::vector<TScreen> more);
   void RequestClose() override { ++CloseRequests; }

@@ -421,6 +421,52 @@ TEST_F(StndAlneScr, ScreensThatComeAndGoGetAndLosePlayers) {
   CloseAndDestroy();
 }
 
+// Where the window lends memory of its own, each player composes into that of the first screen
+// showing it: the frames painted are there already, screens of the same player get that frame,
+// and the window's rows beyond the frame stay as they were. Without the loan the players go back
+// to memory of their own, and the next frame is painted whole.
+TEST_F(StndAlneScr, PlayersComposeIntoTheMemoryTheWindowLends) {
+  Settings("Wide.ini", "ShowClock=1\r\nProportional=1\r\n");
+  Window.ScreenW = 1000;
+  Window.ScreenH = 600;
+  Window.MoreScreens = {{800, 600, false}, {800, 600, false}};
+  Window.LendsMemory = true;
+  TSceneSpec snowing;
+  snowing.Weather = TWeatherParam{1, 200, 20, 0, 0, 9};
+  auto& form = Show(Exe("Wide.scr", snowing));
+  const TScreenScenes& screens = Probe::Screens(form);
+  ASSERT_EQ(screens.CountScreens(), 3u);
+  ASSERT_EQ(screens.PlayerOf(1), screens.PlayerOf(2));
+  Frame();
+  Frame();
+  ASSERT_EQ(Window.Lent.size(), 3u);
+  ASSERT_NE(Window.Lent[0], nullptr);
+  ASSERT_NE(Window.Lent[1], nullptr);
+  EXPECT_EQ(Window.Lent[2], nullptr);  // the second 800x600 screen shows the first one's frame
+  EXPECT_EQ(Window.LastSource->Row(0), Window.Lent[0]);
+  EXPECT_EQ(Window.MorePaints[0].Source->Row(0), Window.Lent[1]);
+  EXPECT_EQ(Window.MorePaints[1].Source, Window.MorePaints[0].Source);
+  EXPECT_FALSE(AllBlack(Window.LastFrame));
+  // The 64x48 scene fitted into 1000x600 keeps its shape: 800x600 at (100, 0).
+  EXPECT_EQ(Window.LastX, 100);
+  EXPECT_EQ(Window.LastFrame.Width, 800);
+  const int32_t pitch = 1000 + TFakeWindow::kMemoryPad;
+  const std::vector<TColor32>& memory = Window.Memory[0];
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < pitch; ++x)
+      if (x < 100 || x >= 100 + 800) {
+        ASSERT_EQ(memory[size_t(y) * pitch + x], TFakeWindow::kMemoryGuard) << x << "," << y;
+      }
+
+  Window.LendsMemory = false;
+  Frame();
+  const TBitmap32& own = *Window.LastSource;
+  EXPECT_TRUE(own.Row(0) < memory.data() || own.Row(0) >= memory.data() + memory.size());
+  EXPECT_EQ(Window.LastChanged, (std::vector<TRect>{TRect{0, 0, 800, 600}}));
+  EXPECT_FALSE(AllBlack(Window.LastFrame));
+  CloseAndDestroy();
+}
+
 // Only a window of the saver's own spans screens: the stand-alone player paints its one window.
 TEST_F(StndAlneScr, TheStandAlonePlayerPaintsOnlyItsWindow) {
   Window.MoreScreens = {{800, 600, false}};

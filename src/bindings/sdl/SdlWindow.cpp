@@ -11,8 +11,9 @@ namespace {
 constexpr uint32_t kCoverFlags =
     SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
 
-// Copies the visible part of `frame` at (x, y) into `surface` and paints the rest black.
-void Blit(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y) {
+// Copies the visible part of `frame` at (x, y) into `surface` (unless it is there already:
+// `inPlace`) and paints the rest black.
+void Blit(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y, bool inPlace) {
   const SDL_Rect all{0, 0, surface->w, surface->h};
   SDL_Rect pic{x, y, frame.Width, frame.Height};
   SDL_Rect vis;
@@ -28,6 +29,7 @@ void Blit(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y) {
                              {vis.x + vis.w, vis.y, all.w - vis.x - vis.w, vis.h}};
   for (const SDL_Rect& b : bands)
     if (b.w > 0 && b.h > 0) SDL_FillRect(surface, &b, black);
+  if (inPlace) return;
 
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const int bpp = surface->format->BytesPerPixel;
@@ -45,10 +47,10 @@ void Blit(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
-// Copies the parts `changed` of `frame` at (x, y) into `surface`, clipped to both; appends the
-// surface rectangles written to `updates`.
+// Copies the parts `changed` of `frame` at (x, y) into `surface` (unless they are there already:
+// `inPlace`), clipped to both; appends the surface rectangles to update to `updates`.
 void BlitChanged(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed,
-                 std::vector<SDL_Rect>& updates) {
+                 bool inPlace, std::vector<SDL_Rect>& updates) {
   const SDL_Rect all{0, 0, surface->w, surface->h};
   const SDL_Rect pic{x, y, frame.Width, frame.Height};
   SDL_Rect vis;
@@ -62,6 +64,8 @@ void BlitChanged(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_
     const SDL_Rect part{x + c.Left, y + c.Top, c.Right - c.Left, c.Bottom - c.Top};
     SDL_Rect r;
     if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&vis, &part, &r)) continue;
+    updates.push_back(r);
+    if (inPlace) continue;
     const TColor32* src = frame.Row(r.y - y) + (r.x - x);
     uint8_t* dst = base + size_t(r.y) * size_t(surface->pitch) + size_t(r.x) * size_t(bpp);
     if (direct) {
@@ -71,7 +75,6 @@ void BlitChanged(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_
     } else {
       SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, frame.Width * 4, fmt, dst, surface->pitch);
     }
-    updates.push_back(r);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
@@ -251,18 +254,53 @@ void TSdlWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<c
 
 void TSdlWindow::PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
                              std::span<const TRect> changed) {
+  TSurfaceState* state = nullptr;
+  if (SDL_Window* w = ScreenWindow(index, state)) PaintOn(w, *state, frame, x, y, changed);
+}
+
+SDL_Window* TSdlWindow::ScreenWindow(int32_t index, TSurfaceState*& state) {
   if (index == 0) {
-    Paint(frame, x, y, changed);
-  } else if (Kind == TKind::EveryMonitor && index > 0 && size_t(index) <= Others.size()) {
-    TOtherScreen& o = Others[size_t(index - 1)];
-    PaintOn(o.Window, o.State, frame, x, y, changed);
+    state = &MainState;
+    return Main;
   }
+  if (Kind == TKind::EveryMonitor && index > 0 && size_t(index) <= Others.size()) {
+    TOtherScreen& o = Others[size_t(index - 1)];
+    state = &o.State;
+    return o.Window;
+  }
+  return nullptr;
+}
+
+TFrameMemory TSdlWindow::FrameMemory(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) {
+  TSurfaceState* state = nullptr;
+  SDL_Window* w = ScreenWindow(index, state);
+  SDL_Surface* surface = w ? SDL_GetWindowSurface(w) : nullptr;
+  if (state) state->Lent = nullptr;
+  if (!surface || SDL_MUSTLOCK(surface) || surface->pitch % 4 != 0 || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+      x + width > surface->w || y + height > surface->h)
+    return {};
+  const uint32_t fmt = surface->format->format;
+  if (fmt != SDL_PIXELFORMAT_RGB888 && fmt != SDL_PIXELFORMAT_ARGB8888) return {};
+  auto* pixels = reinterpret_cast<TColor32*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch)) + x;
+  state->Lent = surface;
+  state->LentPixels = pixels;
+  return {pixels, surface->pitch / 4};
 }
 
 void TSdlWindow::PaintOn(SDL_Window* w, TSurfaceState& state, const TBitmap32& frame, int32_t x, int32_t y,
                          std::span<const TRect> changed) {
   SDL_Surface* surface = SDL_GetWindowSurface(w);
   if (!surface) return;
+  const bool composedHere = !frame.Empty() && state.LentPixels && frame.Row(0) == state.LentPixels;
+  if (composedHere && state.Lent != surface) {
+    // Composed into a surface the window has replaced since (a resize): that memory is gone. The
+    // next frame is composed into the new surface, whole.
+    state.Lent = nullptr;
+    state.LentPixels = nullptr;
+    state.RepaintAll = true;
+    PaintBlack(w);
+    return;
+  }
   const bool same = !state.RepaintAll && &frame == state.Painted && surface == state.Surface && x == state.X &&
                     y == state.Y && frame.Width == state.Width && frame.Height == state.Height;
   state.Painted = &frame;
@@ -273,12 +311,12 @@ void TSdlWindow::PaintOn(SDL_Window* w, TSurfaceState& state, const TBitmap32& f
   state.Height = frame.Height;
   if (!same) {
     state.RepaintAll = false;
-    Blit(surface, frame, x, y);
+    Blit(surface, frame, x, y, composedHere);
     SDL_UpdateWindowSurface(w);
     return;
   }
   Updates.clear();
-  BlitChanged(surface, frame, x, y, changed, Updates);
+  BlitChanged(surface, frame, x, y, changed, composedHere, Updates);
   if (!Updates.empty()) SDL_UpdateWindowSurfaceRects(w, Updates.data(), int(Updates.size()));
 }
 

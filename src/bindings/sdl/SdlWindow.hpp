@@ -42,6 +42,8 @@ class TSdlWindow final : public IWindowHost {
   TScreen ScreenAt(int32_t index) const override;
   void PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, int32_t y,
                    std::span<const TRect> changed) override;
+  // The window surface itself, where it has the frame's pixel format and holds the whole frame.
+  TFrameMemory FrameMemory(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) override;
   void RequestClose() override { CloseRequested = true; }
   void ShowCursor(bool visible) override;
   void SetStayOnTop(bool onTop) override;
@@ -52,10 +54,13 @@ class TSdlWindow final : public IWindowHost {
  private:
   // What a window's surface holds: the frame last painted, where, and on which surface. A frame
   // at the same place on the same surface only needs its changed parts; anything else (and an
-  // expose or a resize) repaints the whole surface with its black bands.
+  // expose or a resize) repaints the whole surface with its black bands. A frame composed in the
+  // surface itself (FrameMemory) has nothing to copy: only the parts to update are named.
   struct TSurfaceState {
     const TBitmap32* Painted = nullptr;
     SDL_Surface* Surface = nullptr;
+    SDL_Surface* Lent = nullptr;         // the surface FrameMemory last gave out
+    const TColor32* LentPixels = nullptr;  // and where in it
     int32_t X = 0, Y = 0, Width = 0, Height = 0;
     bool RepaintAll = true;
   };
@@ -75,6 +80,8 @@ class TSdlWindow final : public IWindowHost {
   void DisplaysChanged();
   void ShowOtherScreens();
   void PaintBlack(SDL_Window* w);
+  // The window and state of screen `index`; null when there is no such screen.
+  SDL_Window* ScreenWindow(int32_t index, TSurfaceState*& state);
   void PaintOn(SDL_Window* w, TSurfaceState& state, const TBitmap32& frame, int32_t x, int32_t y,
                std::span<const TRect> changed);
   TOtherScreen* OtherOfWindow(uint32_t windowId);
