@@ -36,8 +36,8 @@ inline constexpr std::array<TSceneField, 3> kSoundFields{{
 }};
 
 inline constexpr std::array<TSceneField, 24> kObjectFields{{
-    {"Motion", "Motion", TFieldWidget::Choice, 0, 7, 0,
-     "None|Wander|Bounce|Back and forth|Up and down|Across, wrapping|Down, wrapping|Circle"},
+    {"Motion", "Motion", TFieldWidget::Choice, 0, 9, 0,
+     "None|Wander|Bounce|Back and forth|Up and down|Across, wrapping|Down, wrapping|Circle|Still|Jitter"},
     {"MotionSpeed", "Motion speed", TFieldWidget::Slider, 0, 50, 10},
     {"InitialDir", "Starts moving", TFieldWidget::Choice, 0, 8, 0,
      "Any way|Left|Right|Up|Down|Left and up|Right and up|Left and down|Right and down"},
@@ -61,8 +61,8 @@ inline constexpr std::array<TSceneField, 24> kObjectFields{{
     {"HeightSize", "Height (percent)", TFieldWidget::Slider, 1, 400, 100},
     {"Opacity", "Opacity (tenths)", TFieldWidget::Slider, 0, 10, 10},
     {"Transparent", "Transparent", TFieldWidget::Check, 0, 1, 1},
-    {"TransparentType", "Transparent colour", TFieldWidget::Choice, 0, 1, 0,
-     "The picture's own (PNG alpha, GIF)|The bottom-left pixel's"},
+    {"TransparentType", "Transparent colour", TFieldWidget::Choice, 0, 2, 0,
+     "The picture's own (PNG alpha, GIF)|The bottom-left pixel's|The colour given in the description"},
 }};
 
 }  // namespace lumi
