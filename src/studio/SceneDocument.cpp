@@ -394,6 +394,40 @@ void TSceneDocument::SetMusicFile(const std::string& path) {
   });
 }
 
+namespace {
+
+// The store without those keys of the section, made again from its text so that its indexes
+// stay right.
+void EraseKeys(TIniStore& ini, const std::string& section, std::initializer_list<const char*> keys) {
+  std::string text;
+  for (const auto& sec : ini.Sections) {
+    text += "[" + sec.Name + "]\r\n";
+    for (const auto& e : sec.Entries) {
+      const bool erased = SameTextAscii(sec.Name, section) &&
+                          std::any_of(keys.begin(), keys.end(), [&](const char* k) { return SameTextAscii(e.Key, k); });
+      if (!erased) text += e.Key + "=" + e.Value + "\r\n";
+    }
+  }
+  ini.LoadFromText(text);
+}
+
+}  // namespace
+
+void TSceneDocument::ClearSoundFile(int32_t slot) {
+  if (slot < 0 || slot > 7) throw EDocumentError("no sound slot " + std::to_string(slot) + ": slots are 0 to 7");
+  const std::string s = "Sound" + std::to_string(slot);
+  EditDescription([&](TSceneDescription& d) {
+    const bool existed = d.Ini.SectionExists(s);
+    EraseKeys(d.Ini, s, {"Filename", "StoredName"});
+    // A section without keys does not last: an emptied slot keeps its place with its play mode.
+    if (existed && !d.Ini.Find(s, "PlayMode")) d.Ini.WriteInteger(s, "PlayMode", 0);
+  });
+}
+
+void TSceneDocument::ClearMusicFile() {
+  EditDescription([&](TSceneDescription& d) { EraseKeys(d.Ini, "Scene", {"Music", "MusicName"}); });
+}
+
 int32_t TSceneDocument::ObjectCount() const { return int32_t(ObjectSections(Desc.Ini).size()); }
 
 void TSceneDocument::AddObject(const std::string& picturePath) {
@@ -422,6 +456,15 @@ std::string TSceneDocument::ObjectValue(int32_t index, const std::string& key) c
 void TSceneDocument::SetObjectValue(int32_t index, const std::string& key, const std::string& value) {
   if (index < 0 || index >= ObjectCount()) throw EDocumentError("no object " + std::to_string(index));
   SetValue("Obj" + std::to_string(index), key, value);
+}
+
+void TSceneDocument::SetObjectValues(int32_t index, const std::vector<std::pair<std::string, std::string>>& values) {
+  if (index < 0 || index >= ObjectCount()) throw EDocumentError("no object " + std::to_string(index));
+  for (const auto& [key, value] : values)
+    if (value.find_first_of("\r\n") != std::string::npos) throw EDocumentError("[Obj] " + key + " cannot hold a line break");
+  EditDescription([&](TSceneDescription& d) {
+    for (const auto& [key, value] : values) d.Ini.WriteString("Obj" + std::to_string(index), key, value);
+  });
 }
 
 void TSceneDocument::MoveObject(int32_t from, int32_t to) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TBitmap32.hpp"
@@ -73,12 +74,17 @@ class TSceneDocument {
   // A sound slot 0..7 plays the file at `path`; the slots before it are kept in place.
   void SetSoundFile(int32_t slot, const std::string& path);
   void SetMusicFile(const std::string& path);
+  // The slot (0..7) or the music plays nothing any more; a slot keeps its other settings.
+  void ClearSoundFile(int32_t slot);
+  void ClearMusicFile();
 
   // Objects, in the order the scene draws them.
   int32_t ObjectCount() const;
   void AddObject(const std::string& picturePath);  // a GIF, PNG or JPEG picture
   std::string ObjectValue(int32_t index, const std::string& key) const;
   void SetObjectValue(int32_t index, const std::string& key, const std::string& value);
+  // Several keys of one object as one edit (a handle dragged on the canvas).
+  void SetObjectValues(int32_t index, const std::vector<std::pair<std::string, std::string>>& values);
   void MoveObject(int32_t from, int32_t to);
   void DuplicateObject(int32_t index);
   void RemoveObject(int32_t index);

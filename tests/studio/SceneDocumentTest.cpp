@@ -121,6 +121,9 @@ TEST_F(SceneDocument, EveryKindOfEditUndoesAndRedoes) {
       {"music", [this](auto& d) { d.SetMusicFile(Dir.File("tune.ogg")); }},
       {"add object", [this](auto& d) { d.AddObject(Dir.File("boat.png")); }},
       {"change object", [](auto& d) { d.SetObjectValue(1, "Opacity", "4"); }},
+      {"object handles", [](auto& d) { d.SetObjectValues(1, {{"PosLeft", "7"}, {"MoveAreaRectright", "5"}}); }},
+      {"remove sound", [](auto& d) { d.ClearSoundFile(2); }},
+      {"no music", [](auto& d) { d.ClearMusicFile(); }},
       {"reorder objects", [](auto& d) { d.MoveObject(1, 0); }},
       {"duplicate object", [](auto& d) { d.DuplicateObject(0); }},
       {"remove object", [](auto& d) { d.RemoveObject(0); }},
@@ -146,8 +149,12 @@ TEST_F(SceneDocument, EveryKindOfEditUndoesAndRedoes) {
   EXPECT_EQ(Doc.ObjectValue(0, "Motion"), "5");
   EXPECT_EQ(Doc.ObjectValue(0, "Opacity"), "4");
   EXPECT_EQ(Doc.ObjectValue(1, "Motion"), "3");
-  // The slots before a new sound keep their places.
+  // The slots before a new sound keep their places; a removed sound leaves its slot's place.
   EXPECT_TRUE(Doc.Description().Ini.SectionExists("Sound1"));
+  EXPECT_TRUE(Doc.Description().Ini.SectionExists("Sound2"));
+  EXPECT_EQ(Doc.Value("Sound2", "Filename"), "");
+  EXPECT_EQ(Doc.Value("Scene", "Music"), "");
+  EXPECT_EQ(Doc.ObjectValue(0, "PosLeft"), "7");
 }
 
 TEST_F(SceneDocument, HistoryKeepsTheLatest200StepsAndDropsTheRedoBranch) {

@@ -1,11 +1,10 @@
-// Export and the live preview through the real lumiscape-tool and player of this build.
+// Export through the real lumiscape-tool and player of this build.
 #include <gtest/gtest.h>
 
 #include "platform/codecs/PictureEncoding.hpp"
 #include "platform/os/Files.hpp"
 #include "scene/uProjectExtractor.hpp"
 #include "studio/SceneExport.hpp"
-#include "studio/ScenePreview.hpp"
 #include "support/TempDir.hpp"
 
 namespace lumi {
@@ -24,7 +23,7 @@ class StudioExport : public ::testing::Test {
     Doc.EndStroke();
     Programs = FindExportPrograms(BUILD_ROOT "/", "", [](const std::string& p) { return FileExists(p); });
   }
-  // The private temporary folders go when the export or the preview ends.
+  // The private temporary folders go when the export ends.
   void ExpectNoTemporaryLeft() { EXPECT_TRUE(ListFolder(Temp).empty()) << ListFolder(Temp).front().Name; }
 
   test::TempDir Dir;
@@ -67,21 +66,6 @@ TEST_F(StudioExport, FailuresSayWhyAndLeaveNothingBehind) {
     }
     EXPECT_FALSE(FileExists(c.Out));
   }
-  ExpectNoTemporaryLeft();
-}
-
-TEST_F(StudioExport, PreviewPlaysTheEngineFittedIntoTheCanvas) {
-  TScenePreview preview;
-  EXPECT_EQ(preview.NextFrame(), nullptr);
-  preview.Start(Doc, Programs, 100, 128, 128);
-  ASSERT_TRUE(preview.Playing());
-  const TBitmap32* frame = preview.NextFrame();
-  ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->Width, 128) << "64 x 48 fitted into 128 x 128, proportions kept";
-  EXPECT_EQ(frame->Height, 96);
-  preview.Stop();
-  EXPECT_FALSE(preview.Playing());
-  EXPECT_EQ(preview.NextFrame(), nullptr);
   ExpectNoTemporaryLeft();
 }
 

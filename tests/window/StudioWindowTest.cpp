@@ -1,6 +1,7 @@
 // The real studio on the test's X server, driven by xdotool as a user would: a photo opened,
 // a stroke painted over the canvas, undone and painted again, saved with Ctrl+S, and the saved
-// description packed and inspected; a file it cannot open.
+// description packed and inspected; the panels' weather, object and wave settings, and the live
+// preview taking a wave change with no tool beside the studio; a file it cannot open.
 // GoogleTest before Xlib, whose macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 // clang-format off
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/IniStore.hpp"
 #include "platform/PictureDecoding.hpp"
@@ -203,6 +206,99 @@ TEST_F(StudioWindow, PaintUndoPaintSaveThenThePackedSceneHasTheWater) {
   EXPECT_EQ(counts[1] + counts[2] + counts[4] + counts[5] + counts[6], 0) << json;
 
   // Nothing unsaved: the window closes without asking.
+  SendWindowClose(Dpy, w);
+  EXPECT_TRUE(studio.WaitExit(kStartMs));
+  EXPECT_EQ(studio.ExitCode, 0);
+}
+
+// Where the panels' widgets are in the 1280 x 800 window (the panel column starts at x 960).
+struct TPanelSpot {
+  int X, Y;
+};
+constexpr TPanelSpot kWaterTab{1043, 72}, kWeatherTab{1107, 72}, kObjectsTab{1240, 72};
+constexpr TPanelSpot kAmplitudeLow{1010, 149}, kAmplitudeHigh{1267, 149};  // the slider's ends
+constexpr TPanelSpot kWeatherKind{1110, 121}, kAddObject{998, 208}, kObjectMotion{1100, 259};
+
+TEST_F(StudioWindow, PanelsSetWeatherObjectsAndWavesAndThePreviewPlaysAWaveChange) {
+  // The studio alone in a folder: no lumiscape-tool beside it, so the preview cannot pack.
+  const std::string bin = Dir.File("bin");
+  ASSERT_TRUE(CreateFolder(bin));
+  ASSERT_EQ(RunShell("cp " + ShellQuoted(STUDIO_PATH) + " " + ShellQuoted(bin + "/")).rfind("FAILED", 0), std::string::npos);
+  // Checks, so that water moving any way shows.
+  TBitmap32 photo(kPhotoW, kPhotoH, kPhotoColour);
+  for (int y = 0; y < kPhotoH; ++y)
+    for (int x = 0; x < kPhotoW; ++x)
+      if ((x / 3 + y / 3) % 2) photo.Pixel(x, y) = 0xFFF0F0F0u;
+  const auto png = EncodePng(photo);
+  ASSERT_TRUE(WriteFileBytes(Dir.File("Bay.png"), png.data(), png.size()));
+  const auto boat = EncodePng(TBitmap32(8, 6, 0xFFFF0000u));
+  ASSERT_TRUE(WriteFileBytes(Dir.File("boat.png"), boat.data(), boat.size()));
+  const std::string out = Dir.File("bay-scene");
+  TChild studio({bin + "/lumiscape-studio", Dir.File("Bay.png"), "-o", out},
+                {"LUMISCAPE_STUDIO_CHOOSE=" + Dir.File("boat.png"), "SDL_AUDIODRIVER=dummy"});
+  const Window w = WaitForStudio("Bay - Lumiscape Studio");
+  ASSERT_NE(w, 0u) << studio.StderrText();
+  TBox shown;
+  ASSERT_TRUE(WaitFor([&] { return !(shown = PhotoOnScreen(Dpy, w)).Empty(); }, kStartMs));
+  const auto click = [&](TPanelSpot at) {
+    XDoTool("mousemove --window " + std::to_string(w) + " " + std::to_string(at.X) + " " + std::to_string(at.Y));
+    XDoTool("click 1");
+  };
+  const auto pick = [&](TPanelSpot choice, int down) {  // the entry `down` below the current one
+    click(choice);
+    for (int i = 0; i < down; ++i) XDoTool("key Down");
+    XDoTool("key Return");
+  };
+  // The canvas, where the preview shows its frames fitted.
+  const auto water = [&] {
+    const TBitmap32 g = Grab(Dpy, w);
+    std::vector<TColor32> px;
+    for (int y = 60; y < 770; ++y)
+      for (int x = 0; x < 950; ++x) px.push_back(g.Pixel(x, y));
+    return px;
+  };
+  Stroke(w, shown, 110);
+  ASSERT_TRUE(WaitFor([&] { return WindowName(Dpy, w)[0] == '*'; }, kStartMs));
+
+  // Still water, then playing: the frames stay the same.
+  click(kWaterTab);
+  click(kAmplitudeLow);
+  Keys(w, "space");
+  std::vector<TColor32> still;
+  ASSERT_TRUE(WaitFor([&] {
+    still = water();
+    return PhotoPixelsShown(Dpy, w) == 0;  // the preview's frame (a JPEG copy) shows, not the photo
+  }, kStartMs));
+  for (int i = 0; i < 5; ++i) {
+    usleep(100 * 1000);
+    ASSERT_EQ(water(), still) << "still water stays still";
+  }
+  // A wave setting changed while it plays shows in the frames that follow.
+  click(kAmplitudeHigh);
+  EXPECT_TRUE(WaitFor([&] { return water() != still; }, kStartMs)) << studio.StderrText();
+  Keys(w, "space");
+
+  click(kWeatherTab);
+  pick(kWeatherKind, 1);  // None -> Snow
+  click(kObjectsTab);
+  click(kAddObject);
+  pick(kObjectMotion, 1);  // None -> Wander
+  Keys(w, "ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return WindowName(Dpy, w) == "Bay - Lumiscape Studio"; }, kStartMs)) << WindowName(Dpy, w);
+
+  const std::string tool = ShellQuoted(TOOL_PATH);
+  const std::string project = Dir.File("Bay.zrp");
+  ASSERT_EQ(RunShell(tool + " pack " + ShellQuoted(out + "/scene.ini") + " -o " + ShellQuoted(project) +
+                     " --project-only 2>&1").rfind("FAILED", 0), std::string::npos);
+  const std::string json = RunShell(tool + " inspect " + ShellQuoted(project));
+  EXPECT_NE(json.find("\"kind\": 1"), std::string::npos) << "snow: " << json;
+  EXPECT_NE(json.find("\"amplitude\": 40,"), std::string::npos) << "region 1's amplitude, the slider's end: " << json;
+  const size_t object = json.find("\"type\": \"IMG\"");
+  ASSERT_NE(object, std::string::npos) << json;
+  const std::string keys = json.substr(object, json.find('}', object) - object);
+  EXPECT_NE(keys.find("\"file_name\": \"boat.png\""), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\"motion\": 1,"), std::string::npos) << keys;
+
   SendWindowClose(Dpy, w);
   EXPECT_TRUE(studio.WaitExit(kStartMs));
   EXPECT_EQ(studio.ExitCode, 0);

@@ -56,8 +56,55 @@ void TStudioCanvas::draw() {
       const int r = std::max(1, int(Tools.Radius * z));
       fl_arc(MouseX - r, MouseY - r, 2 * r, 2 * r, 0, 360);
     }
+    DrawHandles();
   }
   fl_pop_clip();
+}
+
+void TStudioCanvas::DrawHandles() {
+  if (ObjectShown < 0 || ObjectShown >= Document.ObjectCount()) return;
+  const TObjectHandles h = Dragged != TObjectHandle::Nothing ? Dragging : ObjectHandlesOf(Document, ObjectShown);
+  const double z = View.Zoom();
+  const auto sx = [&](int32_t px) { return x() + View.OriginX() + int(px * z); };
+  const auto sy = [&](int32_t py) { return y() + View.OriginY() + int(py * z); };
+  const auto square = [&](int px, int py) { fl_rectf(px - kHandleSize / 2, py - kHandleSize / 2, kHandleSize, kHandleSize); };
+  fl_line_style(h.OwnArea ? FL_SOLID : FL_DASH, 2);
+  fl_color(FL_YELLOW);
+  const TRect& a = h.Area;
+  fl_rect(sx(a.Left), sy(a.Top), sx(a.Right) - sx(a.Left), sy(a.Bottom) - sy(a.Top));
+  fl_line_style(FL_SOLID);
+  if (h.OwnArea)
+    for (TPicturePoint c : {TPicturePoint{a.Left, a.Top}, {a.Right, a.Top}, {a.Left, a.Bottom}, {a.Right, a.Bottom}}) square(sx(c.X), sy(c.Y));
+  // The start position: a cross in a ring.
+  const int px = sx(h.Start.X), py = sy(h.Start.Y);
+  fl_color(FL_RED);
+  fl_line_style(FL_SOLID, 2);
+  fl_arc(px - kHandleSize, py - kHandleSize, 2 * kHandleSize, 2 * kHandleSize, 0, 360);
+  fl_line(px - kHandleSize, py, px + kHandleSize, py);
+  fl_line(px, py - kHandleSize, px, py + kHandleSize);
+  fl_line_style(FL_SOLID);
+}
+
+bool TStudioCanvas::DragObject(int event) {
+  if (ObjectShown < 0 || ObjectShown >= Document.ObjectCount()) return false;
+  const TPicturePoint at = PictureAt(Fl::event_x(), Fl::event_y());
+  if (event == FL_PUSH) {
+    Dragging = ObjectHandlesOf(Document, ObjectShown);
+    // The handle's reach is the same on the screen at every zoom.
+    const int32_t reach = std::max(1, int32_t(kHandleSize / View.Zoom()));
+    Dragged = HandleAt(Dragging, at, reach);
+    DragFrom = at;
+    return Dragged != TObjectHandle::Nothing;
+  }
+  if (Dragged == TObjectHandle::Nothing) return false;
+  const TObjectHandles start = ObjectHandlesOf(Document, ObjectShown);
+  Dragging = DragHandle(start, Dragged, DragFrom, at, Document.Photo().Width, Document.Photo().Height);
+  if (event == FL_RELEASE) {
+    Dragged = TObjectHandle::Nothing;
+    if (Dragging != start) Edit([&] { Document.SetObjectValues(ObjectShown, HandleValues(Dragging)); });
+  }
+  redraw();
+  return true;
 }
 
 template <class F>
@@ -139,7 +186,7 @@ int TStudioCanvas::handle(int event) {
         PanY = Fl::event_y();
         return 1;
       }
-      if (Fl::event_button() == FL_LEFT_MOUSE && !Frame) Paint(event);
+      if (Fl::event_button() == FL_LEFT_MOUSE && !Frame && !DragObject(event)) Paint(event);
       return 1;
     case FL_DRAG:
       MouseX = Fl::event_x();
@@ -149,11 +196,12 @@ int TStudioCanvas::handle(int event) {
         PanX = Fl::event_x();
         PanY = Fl::event_y();
         redraw();
-      } else if (!Frame) {
+      } else if (!Frame && !DragObject(event)) {
         Paint(event);
       }
       return 1;
     case FL_RELEASE:
+      if (DragObject(event)) return 1;
       if (Stroking) Paint(event);
       return 1;
     case FL_MOUSEWHEEL:

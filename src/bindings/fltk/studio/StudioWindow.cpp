@@ -6,25 +6,32 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Scroll.H>
 #include <FL/Fl_Tabs.H>
 #include <FL/Fl_Value_Slider.H>
 #include <FL/fl_ask.H>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "bindings/fltk/studio/StudioCanvas.hpp"
+#include "bindings/sdl/SdlSound.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
 #include "scene/uFileIO.hpp"
 #include "studio/SceneExport.hpp"
+#include "studio/PreviewSound.hpp"
 #include "studio/ScenePreview.hpp"
+#include "studio/SceneFields.hpp"
 #include "studio/StudioTools.hpp"
 #include "studio/WaveFields.hpp"
 
@@ -32,13 +39,23 @@ namespace lumi {
 
 namespace {
 
-constexpr int kMenuHeight = 25, kToolBarHeight = 34, kPanelWidth = 300, kStatusHeight = 22;
+constexpr int kMenuHeight = 25, kToolBarHeight = 34, kPanelWidth = 320, kStatusHeight = 22;
 
 // A callback that runs a std::function kept by the window.
 using TAction = std::function<void()>;
 void RunAction(Fl_Widget*, void* action) { (*static_cast<TAction*>(action))(); }
 
 class TStudioWindow;
+
+// A file's name in a sunken box under its caption.
+Fl_Box* NameBox(int x, int y, int w, const char* caption) {
+  auto* label = new Fl_Box(x, y, w, 18, caption);
+  label->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
+  auto* name = new Fl_Box(x, y + 18, w, 24);
+  name->box(FL_DOWN_BOX);
+  name->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
+  return name;
+}
 
 class TMainWindow final : public Fl_Double_Window {
  public:
@@ -67,10 +84,30 @@ class TStudioWindow {
   void BuildMenu();
   void BuildToolBar();
   void BuildPanels();
+  void BuildScenePanel(int left, int top, int height);
+  void BuildWeatherPanel(int left, int top, int height);
+  void BuildSoundPanel(int left, int top, int height);
+  void BuildObjectPanel(int left, int top, int height);
+  // A labelled widget for a field at (x, y), y moved below it: a slider showing its range, a
+  // check box or a choice. `apply` gets the value chosen.
+  Fl_Widget* FieldWidget(const TSceneField& field, int x, int& y, int w, std::function<void(int32_t)> apply);
+  static void ShowFieldValue(const TSceneField& field, Fl_Widget* widget, int32_t value);
+  // A change made through a panel: the edit, a message if it fails, the preview made again when
+  // it plays (what the change touches is only taken at the start), the panels following.
+  void Change(const std::function<void()>& edit, bool replay = true);
   void Do(const TStudioCommand& command);
   // Called after every change: title, tool bar and panels follow the document and the tools.
   void Refresh();
   void RefreshWaves();
+  void RefreshWeather();
+  void RefreshSounds();
+  void RefreshObjects();
+  int32_t SelectedObject() const;
+  void ShowObjectHandles();
+  void TestSound();
+  // A file picked in a chooser; empty when none was. LUMISCAPE_STUDIO_CHOOSE stands for the
+  // chooser's answer when set (for tests driving the studio without a dialog to type into).
+  std::string ChooseFile(const char* title, const char* filter);
   void NewPicture();
   bool Save();
   bool SaveAs();
@@ -96,13 +133,34 @@ class TStudioWindow {
   Fl_Check_Button* Overlay = nullptr;
   Fl_Button* Play = nullptr;
   Fl_Value_Slider* Speed = nullptr;
+  Fl_Check_Button* ClockSwitch = nullptr;
+  Fl_Check_Button* SoundSwitch = nullptr;
   TScenePreview Preview;
+  // The sound devices the saver uses; they open on first use. The players go before them.
+  TSdlAudioDevice Audio;
+  TSdlSound SoundDevice{Audio};
+  TSdlMusic MusicDevice{Audio};
+  TPreviewSoundPlayer PreviewSound{SoundDevice, MusicDevice};
+  std::unique_ptr<TTempFolder> TestSoundFolder;
   Fl_Input* Title = nullptr;
   Fl_Multiline_Input* Description = nullptr;
   Fl_Choice* WaveRegion = nullptr;
   std::vector<Fl_Widget*> WaveWidgets;
+  Fl_Box* MusicName = nullptr;
+  Fl_Value_Slider* MusicVolume = nullptr;
+  Fl_Value_Slider* SoundVolume = nullptr;
+  std::vector<Fl_Widget*> WeatherWidgets;
+  Fl_Choice* SoundSlot = nullptr;
+  Fl_Box* SoundName = nullptr;
+  Fl_Group* SoundRows = nullptr;
+  std::vector<Fl_Widget*> SoundWidgets;
+  Fl_Tabs* Tabs = nullptr;
+  Fl_Group* ObjectTab = nullptr;
+  Fl_Hold_Browser* ObjectList = nullptr;
+  Fl_Scroll* ObjectRows = nullptr;
+  std::vector<Fl_Widget*> ObjectWidgets;
   Fl_Box* Status = nullptr;
-  std::string TitleText, StatusText;
+  std::string TitleText, StatusText, MusicText, SoundText;
   std::vector<std::unique_ptr<TAction>> Actions;
 };
 
@@ -120,7 +178,7 @@ int TMainWindow::handle(int event) {
 TStudioWindow::TStudioWindow(const TStudioStart& start) : Start(start), Folder(start.SaveFolder) {
   Programs = FindExportPrograms(ExtractFilePath(SelfExePath()), start.WindowsPlayer,
                                 [](const std::string& p) { return FileExists(p); });
-  const int w = 1180, h = 780;
+  const int w = 1280, h = 800;
   Window = std::make_unique<TMainWindow>(w, h, *this);
   Window->begin();
   BuildMenu();
@@ -182,17 +240,17 @@ void TStudioWindow::BuildToolBar() {
                {"Fill", "Fill the area of similar colour (F)", TStudioTool::Fill},
                {"Polygon", "Click corners; Enter or a double click closes (P)", TStudioTool::Polygon}};
   for (const auto& t : tools) {
-    auto* b = new Fl_Button(x, y, 70, h, t.Label);
+    auto* b = new Fl_Button(x, y, 62, h, t.Label);
     b->type(FL_RADIO_BUTTON);
     b->tooltip(t.Tip);
     b->visible_focus(0);
     const TStudioTool tool = t.Tool;
     b->callback(&RunAction, Keep([this, tool] { Do({TStudioAction::PickTool, tool}); }));
     ToolButtons.push_back(b);
-    x += 72;
+    x += 64;
   }
-  x += 10;
-  RegionChoice = new Fl_Choice(x + 50, y, 100, h, "Region");
+  x += 8;
+  RegionChoice = new Fl_Choice(x + 50, y, 80, h, "Region");
   for (int r = 1; r <= TSceneDocument::kRegionCount; ++r) {
     const TColor32 c = ColourOfRegionIndex(r);
     const std::string label = "@-1square  " + std::to_string(r);
@@ -202,8 +260,8 @@ void TStudioWindow::BuildToolBar() {
   RegionChoice->tooltip("The region painted (keys 1 to 6)");
   RegionChoice->visible_focus(0);
   RegionChoice->callback(&RunAction, Keep([this] { Do({TStudioAction::PickRegion, Tools.Tool, RegionChoice->value() + 1}); }));
-  x += 160;
-  Radius = new Fl_Value_Slider(x + 50, y, 150, h, "Radius");
+  x += 138;
+  Radius = new Fl_Value_Slider(x + 50, y, 120, h, "Radius");
   Radius->type(FL_HOR_NICE_SLIDER);
   Radius->align(FL_ALIGN_LEFT);
   Radius->bounds(TStudioTools::kMinRadius, 100);
@@ -214,8 +272,8 @@ void TStudioWindow::BuildToolBar() {
     Tools.Radius = int32_t(Radius->value());
     Canvas->redraw();
   }));
-  x += 210;
-  Tolerance = new Fl_Value_Slider(x + 70, y, 150, h, "Tolerance");
+  x += 178;
+  Tolerance = new Fl_Value_Slider(x + 70, y, 120, h, "Tolerance");
   Tolerance->type(FL_HOR_NICE_SLIDER);
   Tolerance->align(FL_ALIGN_LEFT);
   Tolerance->bounds(0, 255);
@@ -223,17 +281,17 @@ void TStudioWindow::BuildToolBar() {
   Tolerance->tooltip("How far a colour may differ from the clicked one and still be filled");
   Tolerance->visible_focus(0);
   Tolerance->callback(&RunAction, Keep([this] { Tools.Tolerance = int32_t(Tolerance->value()); }));
-  x += 230;
-  Overlay = new Fl_Check_Button(x, y, 90, h, "Overlay");
+  x += 198;
+  Overlay = new Fl_Check_Button(x, y, 80, h, "Overlay");
   Overlay->tooltip("Show the water regions (O)");
   Overlay->visible_focus(0);
   Overlay->callback(&RunAction, Keep([this] { Do({TStudioAction::ToggleOverlay}); }));
-  x += 100;
-  Play = new Fl_Button(x, y, 70, h, "Play");
+  x += 86;
+  Play = new Fl_Button(x, y, 60, h, "Play");
   Play->tooltip("Play the scene with the real engine (Space)");
   Play->visible_focus(0);
   Play->callback(&RunAction, Keep([this] { PlayPause(); }));
-  Speed = new Fl_Value_Slider(x + 125, y, 150, h, "Speed %");
+  Speed = new Fl_Value_Slider(x + 125, y, 120, h, "Speed %");
   Speed->type(FL_HOR_NICE_SLIDER);
   Speed->align(FL_ALIGN_LEFT);
   Speed->bounds(10, 300);
@@ -243,7 +301,22 @@ void TStudioWindow::BuildToolBar() {
   Speed->visible_focus(0);
   Speed->when(FL_WHEN_RELEASE);
   Speed->callback(&RunAction, Keep([this] { Replay(); }));
-  auto* rest = new Fl_Box(x + 280, y, 1, h);
+  x += 252;
+  ClockSwitch = new Fl_Check_Button(x, y, 64, h, "Clock");
+  ClockSwitch->tooltip("Show the clock in the preview");
+  ClockSwitch->visible_focus(0);
+  ClockSwitch->callback(&RunAction, Keep([this] { Replay(); }));
+  SoundSwitch = new Fl_Check_Button(x + 66, y, 70, h, "Sound");
+  SoundSwitch->tooltip("Play the scene's music and sounds with the preview");
+  SoundSwitch->visible_focus(0);
+  SoundSwitch->callback(&RunAction, Keep([this] {
+    if (!Preview.Playing()) return;
+    if (SoundSwitch->value())
+      PreviewSound.Start(*Preview.Project(), Preview.Sound());
+    else
+      PreviewSound.Stop();
+  }));
+  auto* rest = new Fl_Box(x + 140, y, 1, h);
   bar->resizable(rest);
   bar->end();
 }
@@ -251,34 +324,11 @@ void TStudioWindow::BuildToolBar() {
 void TStudioWindow::BuildPanels() {
   const int left = Window->w() - kPanelWidth, top = kMenuHeight + kToolBarHeight;
   const int height = Window->h() - top - kStatusHeight;
-  auto* tabs = new Fl_Tabs(left, top, kPanelWidth, height);
+  Tabs = new Fl_Tabs(left, top, kPanelWidth, height);
+  Tabs->callback(&RunAction, Keep([this] { ShowObjectHandles(); }));
+  BuildScenePanel(left, top, height);
+
   const int ix = left + 10, iy = top + 30, iw = kPanelWidth - 20;
-
-  auto* scene = new Fl_Group(left, top + 25, kPanelWidth, height - 25, "Scene");
-  Title = new Fl_Input(ix, iy + 18, iw, 24, "Title");
-  Title->align(FL_ALIGN_TOP_LEFT);
-  Title->when(FL_WHEN_RELEASE | FL_WHEN_ENTER_KEY);
-  Title->callback(&RunAction, Keep([this] {
-    try {
-      Document.SetValue("Scene", "Title", Title->value());
-    } catch (const std::exception& e) {
-      ShowError(e.what());
-    }
-    Refresh();
-  }));
-  Description = new Fl_Multiline_Input(ix, iy + 66, iw, 120, "Description");
-  Description->align(FL_ALIGN_TOP_LEFT);
-  Description->when(FL_WHEN_RELEASE);
-  Description->callback(&RunAction, Keep([this] {
-    try {
-      Document.SetValue("Scene", "Description", Description->value());
-    } catch (const std::exception& e) {
-      ShowError(e.what());
-    }
-    Refresh();
-  }));
-  scene->end();
-
   auto* water = new Fl_Group(left, top + 25, kPanelWidth, height - 25, "Water");
   water->hide();
   WaveRegion = new Fl_Choice(ix + 60, iy, 80, 24, "Region");
@@ -292,9 +342,9 @@ void TStudioWindow::BuildPanels() {
       const int32_t region = WaveRegion->value() + 1;
       TWaveParam w = Document.Waves(region);
       f->Set(w, value);
-      Document.SetWaves(region, w);
-      Replay();
-      Refresh();
+      // The playing engine takes most wave settings in the next frame; the others need a new start.
+      Change([&] { Document.SetWaves(region, w); }, false);
+      if (!Preview.UpdateWaves(Document)) Replay();
     };
     if (field.IsFlag()) {
       auto* box = new Fl_Check_Button(ix, y, iw, 22, field.Label);
@@ -317,7 +367,320 @@ void TStudioWindow::BuildPanels() {
     }
   }
   water->end();
-  tabs->end();
+  BuildWeatherPanel(left, top, height);
+  BuildSoundPanel(left, top, height);
+  BuildObjectPanel(left, top, height);
+  Tabs->end();
+}
+
+Fl_Widget* TStudioWindow::FieldWidget(const TSceneField& field, int x, int& y, int w,
+                                      std::function<void(int32_t)> apply) {
+  const TSceneField* f = &field;
+  switch (field.Widget) {
+    case TFieldWidget::Check: {
+      auto* box = new Fl_Check_Button(x, y, w, 22, field.Label);
+      box->callback(&RunAction, Keep([box, apply] { apply(box->value()); }));
+      y += 24;
+      return box;
+    }
+    case TFieldWidget::Choice: {
+      auto* c = new Fl_Choice(x, y + 16, w, 24);
+      c->copy_label(field.Label);
+      c->align(FL_ALIGN_TOP_LEFT);
+      c->add(field.Choices);
+      c->callback(&RunAction, Keep([c, f, apply] { apply(c->value() + f->Min); }));
+      y += 46;
+      return c;
+    }
+    case TFieldWidget::Slider: break;
+  }
+  const std::string label = std::string(field.Label) + " (" + std::to_string(field.Min) + " to " +
+                            std::to_string(field.Max) + ")";
+  auto* s = new Fl_Value_Slider(x, y + 16, w, 20);
+  s->copy_label(label.c_str());
+  s->align(FL_ALIGN_TOP_LEFT);
+  s->type(FL_HOR_NICE_SLIDER);
+  s->bounds(field.Min, field.Max);
+  s->step(1);
+  s->when(FL_WHEN_RELEASE);
+  s->callback(&RunAction, Keep([s, apply] { apply(int32_t(s->value())); }));
+  y += 42;
+  return s;
+}
+
+void TStudioWindow::ShowFieldValue(const TSceneField& field, Fl_Widget* widget, int32_t value) {
+  switch (field.Widget) {
+    case TFieldWidget::Check: static_cast<Fl_Check_Button*>(widget)->value(value != 0); break;
+    case TFieldWidget::Choice: static_cast<Fl_Choice*>(widget)->value(std::clamp(value, field.Min, field.Max) - field.Min); break;
+    case TFieldWidget::Slider: static_cast<Fl_Value_Slider*>(widget)->value(value); break;
+  }
+}
+
+void TStudioWindow::Change(const std::function<void()>& edit, bool replay) {
+  try {
+    edit();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  if (replay) Replay();
+  Refresh();
+}
+
+void TStudioWindow::BuildScenePanel(int left, int top, int height) {
+  const int ix = left + 10, iy = top + 30, iw = kPanelWidth - 20;
+  auto* scene = new Fl_Group(left, top + 25, kPanelWidth, height - 25, "Scene");
+  Title = new Fl_Input(ix, iy + 18, iw, 24, "Title");
+  Title->align(FL_ALIGN_TOP_LEFT);
+  Title->when(FL_WHEN_RELEASE | FL_WHEN_ENTER_KEY);
+  Title->callback(&RunAction, Keep([this] { Change([this] { Document.SetValue("Scene", "Title", Title->value()); }, false); }));
+  Description = new Fl_Multiline_Input(ix, iy + 66, iw, 120, "Description");
+  Description->align(FL_ALIGN_TOP_LEFT);
+  Description->when(FL_WHEN_RELEASE);
+  Description->callback(&RunAction, Keep([this] {
+    Change([this] { Document.SetValue("Scene", "Description", Description->value()); }, false);
+  }));
+  int y = iy + 200;
+  MusicName = NameBox(ix, y, iw, "Music");
+  y += 46;
+  auto* choose = new Fl_Button(ix, y, 120, 24, "Choose music...");
+  choose->callback(&RunAction, Keep([this] {
+    const std::string file = ChooseFile("Choose the scene's music", "Music\t*.{wav,mp3,ogg,mid,midi,wma}\nAll files\t*");
+    if (!file.empty()) Change([&] { Document.SetMusicFile(file); });
+  }));
+  auto* remove = new Fl_Button(ix + 126, y, 80, 24, "No music");
+  remove->callback(&RunAction, Keep([this] { Change([this] { Document.ClearMusicFile(); }); }));
+  y += 34;
+  const auto volume = [&](const char* key, const char* label) {
+    auto* s = new Fl_Value_Slider(ix, y + 16, iw, 20);
+    s->copy_label(label);
+    s->align(FL_ALIGN_TOP_LEFT);
+    s->type(FL_HOR_NICE_SLIDER);
+    s->bounds(0, 100);
+    s->step(1);
+    s->when(FL_WHEN_RELEASE);
+    s->callback(&RunAction, Keep([this, s, key] {
+      Change([&] { Document.SetValue("Scene", key, std::to_string(int32_t(s->value()))); });
+    }));
+    y += 42;
+    return s;
+  };
+  MusicVolume = volume("MusicVolume", "Music volume (0 to 100 %)");
+  SoundVolume = volume("SoundVolume", "Sound volume (0 to 100 %)");
+  scene->end();
+}
+
+void TStudioWindow::BuildWeatherPanel(int left, int top, int height) {
+  const int ix = left + 10, iw = kPanelWidth - 20;
+  auto* weather = new Fl_Group(left, top + 25, kPanelWidth, height - 25, "Weather");
+  weather->hide();
+  int y = top + 34;
+  for (const TSceneField& field : kWeatherFields) {
+    const char* key = field.Key;
+    WeatherWidgets.push_back(FieldWidget(field, ix, y, iw, [this, key](int32_t v) {
+      Change([&] { Document.SetValue("Weather", key, std::to_string(v)); });
+    }));
+  }
+  weather->end();
+}
+
+void TStudioWindow::BuildSoundPanel(int left, int top, int height) {
+  const int ix = left + 10, iw = kPanelWidth - 20;
+  auto* sounds = new Fl_Group(left, top + 25, kPanelWidth, height - 25, "Sounds");
+  sounds->hide();
+  int y = top + 34;
+  SoundSlot = new Fl_Choice(ix + 40, y, 60, 24, "Slot");
+  for (int i = 1; i <= 8; ++i) SoundSlot->add(std::to_string(i).c_str());
+  SoundSlot->value(0);
+  SoundSlot->callback(&RunAction, Keep([this] { Refresh(); }));
+  y += 34;
+  SoundName = NameBox(ix, y, iw, "File");
+  y += 48;
+  auto* choose = new Fl_Button(ix, y, 100, 24, "Choose...");
+  choose->tooltip("The sound this slot plays (WAV)");
+  choose->callback(&RunAction, Keep([this] {
+    const std::string file = ChooseFile("Choose a sound", "Sounds\t*.wav\nAll files\t*");
+    if (!file.empty()) Change([&] { Document.SetSoundFile(SoundSlot->value(), file); });
+  }));
+  auto* test = new Fl_Button(ix + 106, y, 80, 24, "Test");
+  test->tooltip("Play the slot's sound once");
+  test->callback(&RunAction, Keep([this] { TestSound(); }));
+  auto* remove = new Fl_Button(ix + 192, y, 80, 24, "Remove");
+  remove->callback(&RunAction, Keep([this] { Change([this] { Document.ClearSoundFile(SoundSlot->value()); }); }));
+  y += 36;
+  SoundRows = new Fl_Group(ix, y, iw, 150);
+  for (const TSceneField& field : kSoundFields) {
+    const char* key = field.Key;
+    SoundWidgets.push_back(FieldWidget(field, ix, y, iw, [this, key](int32_t v) {
+      Change([&] { Document.SetValue("Sound" + std::to_string(SoundSlot->value()), key, std::to_string(v)); });
+    }));
+  }
+  SoundRows->end();
+  sounds->end();
+}
+
+void TStudioWindow::BuildObjectPanel(int left, int top, int height) {
+  const int ix = left + 10, iw = kPanelWidth - 20;
+  ObjectTab = new Fl_Group(left, top + 25, kPanelWidth, height - 25, "Objects");
+  ObjectTab->hide();
+  int y = top + 34;
+  ObjectList = new Fl_Hold_Browser(ix, y, iw, 100);
+  ObjectList->callback(&RunAction, Keep([this] { Refresh(); }));
+  y += 104;
+  const struct {
+    const char* Label;
+    const char* Tip;
+    std::function<void(int32_t)> Act;
+  } buttons[] = {
+      {"Add...", "Add a GIF, PNG or JPEG picture",
+       [this](int32_t) {
+         const std::string file = ChooseFile("Add a picture", "Pictures\t*.{gif,png,jpg,jpeg}\nAll files\t*");
+         if (file.empty()) return;
+         Change([&] { Document.AddObject(file); });
+         ObjectList->value(Document.ObjectCount());
+         Refresh();
+       }},
+      {"Up", "Draw it earlier (further back)",
+       [this](int32_t i) {
+         if (i < 1) return;
+         Change([&] { Document.MoveObject(i, i - 1); });
+         ObjectList->value(i);
+         Refresh();
+       }},
+      {"Down", "Draw it later (further in front)",
+       [this](int32_t i) {
+         if (i < 0 || i + 1 >= Document.ObjectCount()) return;
+         Change([&] { Document.MoveObject(i, i + 1); });
+         ObjectList->value(i + 2);
+         Refresh();
+       }},
+      {"Copy", "Duplicate the object",
+       [this](int32_t i) {
+         if (i < 0) return;
+         Change([&] { Document.DuplicateObject(i); });
+         ObjectList->value(i + 2);
+         Refresh();
+       }},
+      {"Remove", "Remove the object",
+       [this](int32_t i) {
+         if (i >= 0) Change([&] { Document.RemoveObject(i); });
+       }},
+  };
+  int x = ix;
+  for (const auto& b : buttons) {
+    auto* button = new Fl_Button(x, y, 56, 24, b.Label);
+    button->tooltip(b.Tip);
+    auto act = b.Act;
+    button->callback(&RunAction, Keep([this, act] { act(SelectedObject()); }));
+    x += 60;
+  }
+  y += 30;
+  ObjectRows = new Fl_Scroll(left, y, kPanelWidth, top + height - y);
+  ObjectRows->type(Fl_Scroll::VERTICAL);
+  int ry = y + 4;
+  const auto rowField = [&](const TSceneField& field) {
+    const char* key = field.Key;
+    ObjectWidgets.push_back(FieldWidget(field, ix, ry, iw - 16, [this, key](int32_t v) {
+      const int32_t i = SelectedObject();
+      if (i >= 0) Change([&] { Document.SetObjectValue(i, key, std::to_string(v)); });
+    }));
+  };
+  for (const TSceneField& field : kObjectFields) rowField(field);
+  ObjectRows->end();
+  ObjectTab->end();
+}
+
+int32_t TStudioWindow::SelectedObject() const {
+  const int line = ObjectList->value();
+  return line >= 1 && line <= Document.ObjectCount() ? line - 1 : -1;
+}
+
+void TStudioWindow::ShowObjectHandles() {
+  Canvas->ShowObject(Tabs->value() == ObjectTab ? SelectedObject() : -1);
+}
+
+void TStudioWindow::RefreshWeather() {
+  for (size_t i = 0; i < kWeatherFields.size(); ++i)
+    ShowFieldValue(kWeatherFields[i], WeatherWidgets[i],
+                   Document.Description().Ini.ReadInteger("Weather", kWeatherFields[i].Key, kWeatherFields[i].Default));
+}
+
+void TStudioWindow::RefreshSounds() {
+  const std::string section = "Sound" + std::to_string(SoundSlot->value());
+  const std::string file = Document.Value(section, "Filename");
+  const std::string stored = Document.Value(section, "StoredName");
+  SoundText = !stored.empty() ? stored : !file.empty() ? file : "(free)";
+  SoundName->label(SoundText.c_str());
+  for (size_t i = 0; i < kSoundFields.size(); ++i)
+    ShowFieldValue(kSoundFields[i], SoundWidgets[i],
+                   Document.Description().Ini.ReadInteger(section, kSoundFields[i].Key, kSoundFields[i].Default));
+  // A slot's settings go with its file: a free slot has none to set.
+  if (file.empty() && stored.empty())
+    SoundRows->deactivate();
+  else
+    SoundRows->activate();
+  const std::string music = Document.Value("Scene", "MusicName");
+  MusicText = !music.empty() ? music : Document.Value("Scene", "Music");
+  if (MusicText.empty()) MusicText = "(none)";
+  MusicName->label(MusicText.c_str());
+  MusicVolume->value(Document.Description().Ini.ReadInteger("Scene", "MusicVolume", 100));
+  SoundVolume->value(Document.Description().Ini.ReadInteger("Scene", "SoundVolume", 100));
+}
+
+void TStudioWindow::RefreshObjects() {
+  const int keep = ObjectList->value();
+  ObjectList->clear();
+  for (int32_t i = 0; i < Document.ObjectCount(); ++i) {
+    const std::string name = Document.ObjectValue(i, "StoredName").empty() ? Document.ObjectValue(i, "Filename")
+                                                                            : Document.ObjectValue(i, "StoredName");
+    ObjectList->add((std::to_string(i + 1) + ". " + name + " (" + Document.ObjectValue(i, "ObjType") + ")").c_str());
+  }
+  ObjectList->value(std::min(keep, ObjectList->size()));
+  const int32_t i = SelectedObject();
+  if (i < 0) {
+    ObjectRows->deactivate();
+  } else {
+    ObjectRows->activate();
+    for (size_t k = 0; k < kObjectFields.size(); ++k)
+      ShowFieldValue(kObjectFields[k], ObjectWidgets[k], ObjectFieldValue(Document, i, kObjectFields[k]));
+  }
+  ShowObjectHandles();
+}
+
+void TStudioWindow::TestSound() {
+  const std::string name = Document.Value("Sound" + std::to_string(SoundSlot->value()), "Filename");
+  const std::vector<uint8_t>* bytes = name.empty() ? nullptr : Document.Description().FileBytes(name);
+  if (!bytes) {
+    ShowError("Slot " + std::to_string(SoundSlot->value() + 1) + " has no sound to play");
+    return;
+  }
+  // The test plays on the last channel, from a file of its own (the mixer reads files).
+  constexpr int kTestChannel = ISoundBackend::kChannels - 1;
+  TestSoundFolder = std::make_unique<TTempFolder>("lumiscape-studio");
+  const std::string path = TestSoundFolder->Add(name);
+  if (!WriteFileAtomically(path, std::string(bytes->begin(), bytes->end()))) {
+    ShowError("cannot write " + path);
+    return;
+  }
+  if (!SoundDevice.OpenChannel(kTestChannel)) {
+    ShowError("No sound device: the sound cannot be played here");
+    return;
+  }
+  if (!SoundDevice.LoadChannel(kTestChannel, path)) {
+    ShowError(name + ": not a sound the player can play (a WAV file)");
+    return;
+  }
+  const int32_t volume = Document.Description().Ini.ReadInteger("Scene", "SoundVolume", 100);
+  SoundDevice.PlayChannel(kTestChannel, CentibelsOfVolume(volume), false);
+}
+
+std::string TStudioWindow::ChooseFile(const char* title, const char* filter) {
+  if (const char* answer = std::getenv("LUMISCAPE_STUDIO_CHOOSE")) return answer;
+  Fl_Native_File_Chooser chooser;
+  chooser.title(title);
+  chooser.type(Fl_Native_File_Chooser::BROWSE_FILE);
+  chooser.filter(filter);
+  if (chooser.show() != 0) return std::string();
+  return chooser.filename();
 }
 
 void TStudioWindow::RefreshWaves() {
@@ -342,6 +705,9 @@ void TStudioWindow::Refresh() {
   if (Fl::focus() != Title) Title->value(Document.Value("Scene", "Title").c_str());
   if (Fl::focus() != Description) Description->value(Document.Value("Scene", "Description").c_str());
   RefreshWaves();
+  RefreshWeather();
+  RefreshSounds();
+  RefreshObjects();
   const std::string zoom = std::to_string(int(Canvas->View.Zoom() * 100 + 0.5)) + " %";
   StatusText = zoom + "   " + std::to_string(Document.Photo().Width) + " x " + std::to_string(Document.Photo().Height) +
                "   radius " + std::to_string(Tools.Radius) +
@@ -384,6 +750,7 @@ void TStudioWindow::Do(const TStudioCommand& command) {
 
 void TStudioWindow::PlayPause() {
   if (Preview.Playing()) {
+    PreviewSound.Stop();
     Preview.Stop();
     Fl::remove_timeout(&NextFrame, this);
     Canvas->ShowFrame(nullptr);
@@ -391,11 +758,12 @@ void TStudioWindow::PlayPause() {
     return;
   }
   try {
-    Preview.Start(Document, Programs, int32_t(Speed->value()), Canvas->w(), Canvas->h());
+    Preview.Start(Document, {int32_t(Speed->value()), ClockSwitch->value() != 0}, Canvas->w(), Canvas->h());
   } catch (const std::exception& e) {
     ShowError(e.what());
     return;
   }
+  if (SoundSwitch->value()) PreviewSound.Start(*Preview.Project(), Preview.Sound());
   Play->label("Pause");
   NextFrame(this);
 }
@@ -409,6 +777,7 @@ void TStudioWindow::Replay() {
 void TStudioWindow::NextFrame(void* self) {
   auto* studio = static_cast<TStudioWindow*>(self);
   const TBitmap32* frame = studio->Preview.NextFrame();
+  studio->PreviewSound.Tick();
   studio->Canvas->ShowFrame(frame);
   // About 30 frames a second, as the saver paces them.
   if (frame) Fl::repeat_timeout(1.0 / 30, &NextFrame, self);
