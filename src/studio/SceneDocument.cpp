@@ -428,6 +428,20 @@ void TSceneDocument::ClearMusicFile() {
   EditDescription([&](TSceneDescription& d) { EraseKeys(d.Ini, "Scene", {"Music", "MusicName"}); });
 }
 
+void TSceneDocument::SetPreviewFile(const std::string& path) {
+  auto bytes = ReadInput(path);
+  const TImageFormat f = SniffImageFormat(bytes.data(), bytes.size());
+  if (f != TImageFormat::Jpeg && f != TImageFormat::Png) throw EDocumentError(path + ": not a JPEG or PNG picture");
+  DecodeStill(bytes, path);
+  EditDescription([&](TSceneDescription& d) {
+    d.Ini.WriteString("Scene", "Preview", d.AddFile(ExtractFileName(path), "preview" + ExtractFileExt(path), std::move(bytes)));
+  });
+}
+
+void TSceneDocument::ClearPreviewFile() {
+  EditDescription([&](TSceneDescription& d) { EraseKeys(d.Ini, "Scene", {"Preview"}); });
+}
+
 int32_t TSceneDocument::ObjectCount() const { return int32_t(ObjectSections(Desc.Ini).size()); }
 
 void TSceneDocument::AddObject(const std::string& picturePath) {

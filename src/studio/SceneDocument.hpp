@@ -77,6 +77,10 @@ class TSceneDocument {
   // The slot (0..7) or the music plays nothing any more; a slot keeps its other settings.
   void ClearSoundFile(int32_t slot);
   void ClearMusicFile();
+  // The scene's preview picture (JPEG or PNG); without one the packed scene shows a small copy of
+  // the photo.
+  void SetPreviewFile(const std::string& path);
+  void ClearPreviewFile();
 
   // Objects, in the order the scene draws them.
   int32_t ObjectCount() const;

@@ -124,6 +124,8 @@ TEST_F(SceneDocument, EveryKindOfEditUndoesAndRedoes) {
       {"object handles", [](auto& d) { d.SetObjectValues(1, {{"PosLeft", "7"}, {"MoveAreaRectright", "5"}}); }},
       {"remove sound", [](auto& d) { d.ClearSoundFile(2); }},
       {"no music", [](auto& d) { d.ClearMusicFile(); }},
+      {"preview picture", [this](auto& d) { d.SetPreviewFile(Dir.File("boat.png")); }},
+      {"no preview picture", [](auto& d) { d.ClearPreviewFile(); }},
       {"reorder objects", [](auto& d) { d.MoveObject(1, 0); }},
       {"duplicate object", [](auto& d) { d.DuplicateObject(0); }},
       {"remove object", [](auto& d) { d.RemoveObject(0); }},
@@ -154,6 +156,8 @@ TEST_F(SceneDocument, EveryKindOfEditUndoesAndRedoes) {
   EXPECT_TRUE(Doc.Description().Ini.SectionExists("Sound2"));
   EXPECT_EQ(Doc.Value("Sound2", "Filename"), "");
   EXPECT_EQ(Doc.Value("Scene", "Music"), "");
+  EXPECT_EQ(Doc.Value("Scene", "Preview"), "");
+  EXPECT_THROW(Doc.SetPreviewFile(Dir.File("tune.ogg")), EDocumentError);
   EXPECT_EQ(Doc.ObjectValue(0, "PosLeft"), "7");
 }
 

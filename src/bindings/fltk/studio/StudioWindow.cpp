@@ -147,6 +147,7 @@ class TStudioWindow {
   Fl_Choice* WaveRegion = nullptr;
   std::vector<Fl_Widget*> WaveWidgets;
   Fl_Box* MusicName = nullptr;
+  Fl_Box* PreviewName = nullptr;
   Fl_Value_Slider* MusicVolume = nullptr;
   Fl_Value_Slider* SoundVolume = nullptr;
   std::vector<Fl_Widget*> WeatherWidgets;
@@ -160,7 +161,7 @@ class TStudioWindow {
   Fl_Scroll* ObjectRows = nullptr;
   std::vector<Fl_Widget*> ObjectWidgets;
   Fl_Box* Status = nullptr;
-  std::string TitleText, StatusText, MusicText, SoundText;
+  std::string TitleText, StatusText, MusicText, SoundText, PreviewText;
   std::vector<std::unique_ptr<TAction>> Actions;
 };
 
@@ -440,6 +441,16 @@ void TStudioWindow::BuildScenePanel(int left, int top, int height) {
     Change([this] { Document.SetValue("Scene", "Description", Description->value()); }, false);
   }));
   int y = iy + 200;
+  PreviewName = NameBox(ix, y, iw, "Preview picture (the settings dialog shows it)");
+  y += 46;
+  auto* choosePreview = new Fl_Button(ix, y, 140, 24, "Choose picture...");
+  choosePreview->callback(&RunAction, Keep([this] {
+    const std::string file = ChooseFile("Choose the scene's preview picture", "Pictures\t*.{jpg,jpeg,png}\nAll files\t*");
+    if (!file.empty()) Change([&] { Document.SetPreviewFile(file); });
+  }));
+  auto* fromPhoto = new Fl_Button(ix + 146, y, 120, 24, "From the photo");
+  fromPhoto->callback(&RunAction, Keep([this] { Change([this] { Document.ClearPreviewFile(); }); }));
+  y += 34;
   MusicName = NameBox(ix, y, iw, "Music");
   y += 46;
   auto* choose = new Fl_Button(ix, y, 120, 24, "Choose music...");
@@ -622,6 +633,9 @@ void TStudioWindow::RefreshSounds() {
   MusicText = !music.empty() ? music : Document.Value("Scene", "Music");
   if (MusicText.empty()) MusicText = "(none)";
   MusicName->label(MusicText.c_str());
+  PreviewText = Document.Value("Scene", "Preview");
+  if (PreviewText.empty()) PreviewText = "(a small copy of the photo)";
+  PreviewName->label(PreviewText.c_str());
   MusicVolume->value(Document.Description().Ini.ReadInteger("Scene", "MusicVolume", 100));
   SoundVolume->value(Document.Description().Ini.ReadInteger("Scene", "SoundVolume", 100));
 }
