@@ -63,6 +63,8 @@ class TBitmap32 {
   // only (Bits is empty); a copy of a view is a view of the same memory.
   void View(TColor32* pixels, int32_t w, int32_t h, int32_t pitch);
   bool IsView() const { return External != nullptr; }
+  // Pixels from one row to the next: Width, or a view's pitch.
+  int32_t RowPitch() const { return External ? Pitch : Width; }
   bool Empty() const { return Width <= 0 || Height <= 0; }
 
   int32_t Width = 0;

@@ -270,6 +270,41 @@ TEST_F(PlayerWindow, HostedByXScreenSaverDrawsIntoItsWindowAndCleansUp) {
   }
 }
 
+// Hosted with weather (nothing falls: no flakes), the frames are composed in the window's own
+// image memory, rows as far apart as the window is wide: the picture lands in the middle of the
+// window, square for square, with black around it.
+TEST_F(PlayerWindow, HostedSaverComposesInTheWindowsImageAndPlacesItExactly) {
+  TSceneSpec spec;
+  spec.Background.SetSize(160, 120);
+  const auto square = [](int32_t x, int32_t y) {
+    const int32_t i = (x / 20) + 8 * (y / 20);
+    return Color32(255, uint8_t(30 * (i % 8) + 20), uint8_t(40 * (i / 8) + 10), uint8_t(200 - 25 * (i % 8)));
+  };
+  for (int32_t y = 0; y < 120; ++y)
+    for (int32_t x = 0; x < 160; ++x) spec.Background.Pixel(x, y) = square(x, y);
+  spec.Weather = TWeatherParam{1, 0, 10, 0, 0, 9};
+  const std::string exe = Packed("Squares.scr", spec);
+  Window host = MakeHostWindow(400, 300);
+  auto saver = Start({exe, "-window-id", std::to_string(host), "--no-stretch"});
+  // At (120, 90): the centre of the first square there.
+  ASSERT_TRUE(WaitFor([&] { return Near(Grab(D, host).Pixel(130, 100), square(10, 10)); }, kStartMs))
+      << saver->StderrText();
+  WaitFor([] { return false; }, 300);  // a few more frames: only their changed parts are put
+  const TBitmap32 shown = Grab(D, host);
+  for (int32_t y = 0; y < 300; ++y)
+    for (int32_t x = 0; x < 400; ++x) {
+      const bool inside = x >= 120 && x < 280 && y >= 90 && y < 210;
+      if (!inside) {
+        ASSERT_EQ(shown.Pixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+      } else if ((x - 120) % 20 == 10 && (y - 90) % 20 == 10) {
+        ASSERT_TRUE(Near(shown.Pixel(x, y), square(x - 120, y - 90))) << x << "," << y;
+      }
+    }
+  saver->Signal(SIGTERM);
+  ExpectCleanExit(*saver, "hosted");
+  XDestroyWindow(D, host);
+}
+
 TEST_F(PlayerWindow, HostedPlayersRunSideBySideEachWithItsFolderAndItsSettings) {
   const std::string exe = Packed("Lake.scr");
   Window left = MakeHostWindow(400, 300), right = MakeHostWindow(400, 300);

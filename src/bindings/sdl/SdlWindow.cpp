@@ -39,10 +39,10 @@ void Blit(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y, bo
   const uint32_t fmt = surface->format->format;
   if (fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888) {
     for (int row = 0; row < vis.h; ++row)
-      std::memcpy(dst + size_t(row) * size_t(surface->pitch), src + size_t(row) * size_t(frame.Width),
+      std::memcpy(dst + size_t(row) * size_t(surface->pitch), src + size_t(row) * size_t(frame.RowPitch()),
                   size_t(vis.w) * 4);
   } else {
-    SDL_ConvertPixels(vis.w, vis.h, SDL_PIXELFORMAT_ARGB8888, src, frame.Width * 4, fmt, dst, surface->pitch);
+    SDL_ConvertPixels(vis.w, vis.h, SDL_PIXELFORMAT_ARGB8888, src, frame.RowPitch() * 4, fmt, dst, surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
@@ -70,10 +70,10 @@ void BlitChanged(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_
     uint8_t* dst = base + size_t(r.y) * size_t(surface->pitch) + size_t(r.x) * size_t(bpp);
     if (direct) {
       for (int row = 0; row < r.h; ++row)
-        std::memcpy(dst + size_t(row) * size_t(surface->pitch), src + size_t(row) * size_t(frame.Width),
+        std::memcpy(dst + size_t(row) * size_t(surface->pitch), src + size_t(row) * size_t(frame.RowPitch()),
                     size_t(r.w) * 4);
     } else {
-      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, frame.Width * 4, fmt, dst, surface->pitch);
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, frame.RowPitch() * 4, fmt, dst, surface->pitch);
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

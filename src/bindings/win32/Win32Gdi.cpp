@@ -12,7 +12,7 @@ void CopyFramePart(HDC dc, const TBitmap32& frame, int32_t x, int32_t y, const R
   // A top-down 32-bit DIB of the rows r.top .. r.bottom: TColor32 is GDI's BGRA byte order.
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = frame.Width;
+  bi.bmiHeader.biWidth = frame.RowPitch();  // the rows' distance
   bi.bmiHeader.biHeight = -(r.bottom - r.top);
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
@@ -25,7 +25,7 @@ void StretchFrame(HDC dc, const TBitmap32& frame, const RECT& to) {
   if (frame.Empty()) return;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = frame.Width;
+  bi.bmiHeader.biWidth = frame.RowPitch();
   bi.bmiHeader.biHeight = -frame.Height;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
@@ -35,7 +35,7 @@ void StretchFrame(HDC dc, const TBitmap32& frame, const RECT& to) {
   SetStretchBltMode(dc, HALFTONE);
   SetBrushOrgEx(dc, 0, 0, nullptr);
   StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, frame.Width, frame.Height,
-                frame.Bits.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+                frame.Row(0), &bi, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void CopyFrame(HDC dc, const TBitmap32& frame, int32_t x, int32_t y, int32_t w, int32_t h) {

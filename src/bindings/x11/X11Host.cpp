@@ -109,27 +109,36 @@ struct TX11Window::TImpl {
     return true;
   }
 
-  void Fill(const TColor32* src, int w, int h, int srcStride) {
+  // Copies w x h pixels of `frame` from (fx, fy) into the image at (dx, dy).
+  void Fill(const TBitmap32& frame, int fx, int fy, int dx, int dy, int w, int h) {
     if (DirectCopy && Image->bits_per_pixel == 32) {
       for (int y = 0; y < h; ++y)
-        std::memcpy(Image->data + size_t(y) * size_t(Image->bytes_per_line), src + size_t(y) * size_t(srcStride),
-                    size_t(w) * 4);
+        std::memcpy(Image->data + size_t(dy + y) * size_t(Image->bytes_per_line) + size_t(dx) * 4,
+                    frame.Row(fy + y) + fx, size_t(w) * 4);
       return;
     }
     const unsigned long rm = Vis->red_mask, gm = Vis->green_mask, bm = Vis->blue_mask;
     const int rs = ShiftOf(rm), gs = ShiftOf(gm), bs = ShiftOf(bm);
     const int rb = BitsOf(rm), gb = BitsOf(gm), bb = BitsOf(bm);
     for (int y = 0; y < h; ++y) {
-      const TColor32* row = src + size_t(y) * size_t(srcStride);
+      const TColor32* row = frame.Row(fy + y) + fx;
       for (int x = 0; x < w; ++x) {
         const TColor32 c = row[x];
         const unsigned long p = ((((unsigned long)RedOf(c)) >> (8 - std::min(rb, 8))) << rs) |
                                 ((((unsigned long)GreenOf(c)) >> (8 - std::min(gb, 8))) << gs) |
                                 ((((unsigned long)BlueOf(c)) >> (8 - std::min(bb, 8))) << bs);
-        XPutPixel(Image, x, y, p);
+        XPutPixel(Image, dx + x, dy + y, p);
       }
     }
   }
+
+  // What the window shows: the frame last put, where, on a window of which size. The same frame
+  // at the same place only needs its changed parts.
+  const TBitmap32* Shown = nullptr;
+  int32_t ShownX = 0, ShownY = 0, ShownW = 0, ShownH = 0;
+  // The image memory Lend gave out for a frame, and the image it belongs to.
+  const TColor32* LentPixels = nullptr;
+  const XImage* LentImage = nullptr;
 };
 
 TX11Window::TX11Window(uint64_t window) : Impl(std::make_unique<TImpl>()) {
@@ -175,16 +184,50 @@ bool TX11Window::Size(int32_t& w, int32_t& h) {
 }
 
 void TX11Window::Put(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH) {
+  PutParts(frame, x, y, windowW, windowH, {}, true);
+}
+
+void TX11Window::PutChanged(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH,
+                            std::span<const TRect> changed) {
+  const bool same = Impl->Shown == &frame && Impl->ShownX == x && Impl->ShownY == y && Impl->ShownW == windowW &&
+                    Impl->ShownH == windowH;
+  PutParts(frame, x, y, windowW, windowH, changed, !same);
+}
+
+TFrameMemory TX11Window::Lend(int32_t x, int32_t y, int32_t width, int32_t height, int32_t windowW, int32_t windowH) {
+  Impl->LentPixels = nullptr;
+  Impl->LentImage = nullptr;
+  if (!Impl->Gc) {
+    int32_t w, h;
+    if (!Size(w, h)) return {};
+  }
+  // Only an image in shared memory that holds pixels as the frames do is worth composing into.
+  if (!Impl->UseShm || !Impl->DirectCopy || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > windowW ||
+      y + height > windowH || !Impl->EnsureImage(windowW, windowH) || !Impl->ShmAttached ||
+      Impl->Image->bits_per_pixel != 32 || Impl->Image->bytes_per_line % 4 != 0)
+    return {};
+  auto* pixels = reinterpret_cast<TColor32*>(Impl->Image->data + size_t(y) * size_t(Impl->Image->bytes_per_line)) + x;
+  Impl->LentPixels = pixels;
+  Impl->LentImage = Impl->Image;
+  return {pixels, Impl->Image->bytes_per_line / 4};
+}
+
+void TX11Window::PutParts(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH,
+                          std::span<const TRect> changed, bool whole) {
   if (!Impl->Gc) {
     int32_t w, h;
     if (!Size(w, h)) return;
   }
   Display* d = Impl->Dpy;
   XSetForeground(d, Impl->Gc, BlackPixel(d, DefaultScreen(d)));
+  Impl->Shown = nullptr;
   // The visible part of the frame.
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(windowW, x + frame.Width), y1 = std::min(windowH, y + frame.Height);
-  if (frame.Empty() || x1 <= x0 || y1 <= y0) {
+  const bool lent = !frame.Empty() && Impl->LentPixels && frame.Row(0) == Impl->LentPixels;
+  // Composed into an image that has been replaced since: that memory is gone.
+  const bool stale = lent && Impl->LentImage != Impl->Image;
+  if (frame.Empty() || x1 <= x0 || y1 <= y0 || stale) {
     XFillRectangle(d, Impl->Win, Impl->Gc, 0, 0, unsigned(std::max(windowW, 1)), unsigned(std::max(windowH, 1)));
     XFlush(d);
     return;
@@ -192,21 +235,43 @@ void TX11Window::Put(const TBitmap32& frame, int32_t x, int32_t y, int32_t windo
   auto fill = [&](int fx, int fy, int fw, int fh) {
     if (fw > 0 && fh > 0) XFillRectangle(d, Impl->Win, Impl->Gc, fx, fy, unsigned(fw), unsigned(fh));
   };
-  fill(0, 0, windowW, y0);
-  fill(0, y1, windowW, windowH - y1);
-  fill(0, y0, x0, y1 - y0);
-  fill(x1, y0, windowW - x1, y1 - y0);
-  const int w = x1 - x0, h = y1 - y0;
-  if (!Impl->EnsureImage(w, h)) return;
-  Impl->Fill(frame.Row(y0 - y) + (x0 - x), w, h, frame.Width);
+  if (whole) {
+    fill(0, 0, windowW, y0);
+    fill(0, y1, windowW, windowH - y1);
+    fill(0, y0, x0, y1 - y0);
+    fill(x1, y0, windowW - x1, y1 - y0);
+  }
+  // The image covers the window: its pixels sit where they show.
+  if (!Impl->EnsureImage(windowW, windowH)) return;
+  auto part = [&](int px0, int py0, int px1, int py1) {
+    px0 = std::max(px0, x0);
+    py0 = std::max(py0, y0);
+    px1 = std::min(px1, x1);
+    py1 = std::min(py1, y1);
+    if (px1 <= px0 || py1 <= py0) return;
+    if (!lent) Impl->Fill(frame, px0 - x, py0 - y, px0, py0, px1 - px0, py1 - py0);
+    if (Impl->ShmAttached)
+      XShmPutImage(d, Impl->Win, Impl->Gc, Impl->Image, px0, py0, px0, py0, unsigned(px1 - px0), unsigned(py1 - py0),
+                   False);
+    else
+      XPutImage(d, Impl->Win, Impl->Gc, Impl->Image, px0, py0, px0, py0, unsigned(px1 - px0), unsigned(py1 - py0));
+  };
+  if (whole) {
+    part(x0, y0, x1, y1);
+  } else {
+    for (const TRect& c : changed) part(x + c.Left, y + c.Top, x + c.Right, y + c.Bottom);
+  }
   if (Impl->ShmAttached) {
-    XShmPutImage(d, Impl->Win, Impl->Gc, Impl->Image, 0, 0, x0, y0, unsigned(w), unsigned(h), False);
-    // The segment is reused for the next frame: wait until the server has read it.
+    // The segment is reused for the next frame (and composed into): wait until the server has read it.
     XSync(d, False);
   } else {
-    XPutImage(d, Impl->Win, Impl->Gc, Impl->Image, 0, 0, x0, y0, unsigned(w), unsigned(h));
     XFlush(d);
   }
+  Impl->Shown = &frame;
+  Impl->ShownX = x;
+  Impl->ShownY = y;
+  Impl->ShownW = windowW;
+  Impl->ShownH = windowH;
 }
 
 void TX11Window::WatchStructure() {
@@ -242,8 +307,13 @@ TX11Host::TX11Host(uint64_t window) : Window(window) {
   Window.WatchStructure();
 }
 
-void TX11Host::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect>) {
-  if (!Gone) Window.Put(frame, x, y, Width, Height);
+void TX11Host::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) {
+  if (!Gone) Window.PutChanged(frame, x, y, Width, Height, changed);
+}
+
+TFrameMemory TX11Host::FrameMemory(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (index != 0 || Gone) return {};
+  return Window.Lend(x, y, width, height, Width, Height);
 }
 
 void TX11Host::ProcessMessages() {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/IForeignWindow.hpp"
@@ -27,6 +28,13 @@ class TX11Window final : public IForeignWindow {
   bool Size(int32_t& w, int32_t& h) override;
   // Copies `frame` with its top-left corner at (x, y) and paints the rest of the window black.
   void Put(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH) override;
+  // Put, or, for the frame put last at the same place, only its parts `changed`.
+  void PutChanged(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH,
+                  std::span<const TRect> changed);
+  // The image memory (shared with the server) of a frame of width x height at (x, y), for the
+  // frame to be composed in, so that PutChanged has nothing to copy; none without shared memory,
+  // without the frames' pixel layout, or for a frame that does not lie inside the window.
+  TFrameMemory Lend(int32_t x, int32_t y, int32_t width, int32_t height, int32_t windowW, int32_t windowH);
   // Asks for the window's structure events (resize, destruction).
   void WatchStructure();
   // Handles queued events; false once the window was destroyed.
@@ -36,6 +44,9 @@ class TX11Window final : public IForeignWindow {
   uint64_t Id() const { return Win; }
 
  private:
+  void PutParts(const TBitmap32& frame, int32_t x, int32_t y, int32_t windowW, int32_t windowH,
+                std::span<const TRect> changed, bool whole);
+
   struct TImpl;
   std::unique_ptr<TImpl> Impl;
   uint64_t Win = 0;
@@ -59,6 +70,7 @@ class TX11Host final : public IWindowHost {
   int32_t ScreenHeight() const override { return Height; }
   void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
   void Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) override;
+  TFrameMemory FrameMemory(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) override;
   void RequestClose() override { CloseRequested = true; }
   void ShowCursor(bool) override {}
   void SetStayOnTop(bool) override {}
