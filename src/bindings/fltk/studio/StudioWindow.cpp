@@ -347,25 +347,10 @@ void TStudioWindow::BuildPanels() {
       Change([&] { Document.SetWaves(region, w); }, false);
       if (!Preview.UpdateWaves(Document)) Replay();
     };
-    if (field.IsFlag()) {
-      auto* box = new Fl_Check_Button(ix, y, iw, 22, field.Label);
-      box->callback(&RunAction, Keep([box, apply] { apply(box->value()); }));
-      WaveWidgets.push_back(box);
-      y += 24;
-    } else {
-      const std::string label = std::string(field.Label) + " (" + std::to_string(field.Min) + " to " +
-                                std::to_string(field.Max) + ")";
-      auto* s = new Fl_Value_Slider(ix, y + 16, iw, 20);
-      s->copy_label(label.c_str());
-      s->align(FL_ALIGN_TOP_LEFT);
-      s->type(FL_HOR_NICE_SLIDER);
-      s->bounds(field.Min, field.Max);
-      s->step(1);
-      s->when(FL_WHEN_RELEASE);
-      s->callback(&RunAction, Keep([s, apply] { apply(int32_t(s->value())); }));
-      WaveWidgets.push_back(s);
-      y += 42;
-    }
+    // A wave field is a slider, or a check box for a flag; its label is static, as FieldWidget needs.
+    const TSceneField row{"", field.Label, field.IsFlag() ? TFieldWidget::Check : TFieldWidget::Slider, field.Min,
+                          field.Max, 0};
+    WaveWidgets.push_back(FieldWidget(row, ix, y, iw, apply));
   }
   water->end();
   BuildWeatherPanel(left, top, height);
