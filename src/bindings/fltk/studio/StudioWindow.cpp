@@ -421,12 +421,13 @@ void TStudioWindow::BuildScenePanel(int left, int top, int height) {
   Title->callback(&RunAction, Keep([this] { Change([this] { Document.SetValue("Scene", "Title", Title->value()); }, false); }));
   Description = new Fl_Multiline_Input(ix, iy + 66, iw, 120, "Description");
   Description->align(FL_ALIGN_TOP_LEFT);
+  Description->wrap(1);
   Description->when(FL_WHEN_RELEASE);
   Description->callback(&RunAction, Keep([this] {
     Change([this] { Document.SetValue("Scene", "Description", Description->value()); }, false);
   }));
   int y = iy + 200;
-  PreviewName = NameBox(ix, y, iw, "Preview picture (the settings dialog shows it)");
+  PreviewName = NameBox(ix, y, iw, "Preview picture (the settings show it)");
   y += 46;
   auto* choosePreview = new Fl_Button(ix, y, 140, 24, "Choose picture...");
   choosePreview->callback(&RunAction, Keep([this] {
