@@ -211,6 +211,67 @@ TEST_F(StudioWindow, PaintUndoPaintSaveThenThePackedSceneHasTheWater) {
   EXPECT_EQ(studio.ExitCode, 0);
 }
 
+// Water painted with the default brush on a photo with thin dark lines across it moves in the
+// rendered frames of the saved and packed scene, and nothing outside it does.
+TEST_F(StudioWindow, WaterPaintedWithTheDefaultBrushMovesInTheRenderedSceneAndNowhereElse) {
+  const std::string photo = Dir.File("Lines.png");
+  const std::string out = Dir.File("lines-scene");
+  TBitmap32 lines(kPhotoW, kPhotoH, kPhotoColour);
+  for (int32_t y = 3; y < kPhotoH; y += 6)
+    for (int32_t x = 0; x < kPhotoW; ++x) lines.Pixel(x, y) = 0xFF101010u;
+  const auto png = EncodePng(lines);
+  ASSERT_TRUE(WriteFileBytes(photo, png.data(), png.size()));
+  TChild studio({STUDIO_PATH, photo, "-o", out});
+  const Window w = WaitForStudio("Lines - Lumiscape Studio");
+  ASSERT_NE(w, 0u) << "no studio window; stderr: " << studio.StderrText();
+  TBox shown;
+  ASSERT_TRUE(WaitFor([&] { return !(shown = PhotoOnScreen(Dpy, w)).Empty(); }, kStartMs));
+  Stroke(w, shown, 75);
+  ASSERT_TRUE(WaitFor([&] { return WindowName(Dpy, w)[0] == '*'; }, kStartMs));
+  Keys(w, "ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return WindowName(Dpy, w) == "Lines - Lumiscape Studio"; }, kStartMs));
+
+  const std::string packed = Dir.File("Lines.scr"), frames = Dir.File("frames");
+  const std::string tool = ShellQuoted(TOOL_PATH);
+  ASSERT_EQ(RunShell(tool + " pack " + ShellQuoted(out + "/scene.ini") + " -o " + ShellQuoted(packed) + " 2>&1").rfind("FAILED", 0),
+            std::string::npos);
+  ASSERT_EQ(RunShell(tool + " render " + ShellQuoted(packed) + " --frames 8 --frame-ms 250 --out " + ShellQuoted(frames) +
+                     " 2>&1")
+                .rfind("FAILED", 0),
+            std::string::npos);
+  TIniStore ini;
+  auto text = ReadFileBytes(out + "/scene.ini");
+  ini.LoadFromText(std::string(text->begin(), text->end()));
+  auto mapBytes = ReadFileBytes(out + "/" + ini.ReadString("Scene", "RegionMap", ""));
+  ASSERT_TRUE(mapBytes);
+  TPictureResult map = DecodePicture(*mapBytes);
+  ASSERT_TRUE(map);
+  const TBitmap32& m = map.Image().Pixels;
+  auto frame = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%04d.png", n);
+    auto bytes = ReadFileBytes(frames + name);
+    TPictureResult r = bytes ? DecodePicture(*bytes) : TPictureResult{};
+    return r ? r.Image().Pixels : TBitmap32();
+  };
+  const TBitmap32 first = frame(1);
+  ASSERT_EQ(first.Width, kPhotoW);
+  int64_t moved = 0;
+  for (int n = 2; n <= 8; ++n) {
+    const TBitmap32 f = frame(n);
+    ASSERT_EQ(f.Width, kPhotoW) << n;
+    for (int32_t y = 0; y < kPhotoH; ++y)
+      for (int32_t x = 0; x < kPhotoW; ++x) {
+        if (f.Pixel(x, y) == first.Pixel(x, y)) continue;
+        ASSERT_EQ(RegionOf(m.Pixel(x, y)), 1) << "frame " << n << " changed outside the water at " << x << "," << y;
+        ++moved;
+      }
+  }
+  EXPECT_GT(moved, 500) << "the water moves";
+  SendWindowClose(Dpy, w);
+  EXPECT_TRUE(studio.WaitExit(kStartMs));
+}
+
 // Where the panels' widgets are in the 1280 x 800 window (the panel column starts at x 960).
 struct TPanelSpot {
   int X, Y;
