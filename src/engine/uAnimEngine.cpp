@@ -134,7 +134,7 @@ void TAnimEngine::RenderFrame() {
       rowsMove = rowsMove || Layout.JitterMax(k) > 0;
     }
   if (!rowsMove) lag = 0;
-  // Rows the water may have written are copied whole; the others only where the overlays drew
+  // Rows the water may have written are copied (copyRow); the others only where the overlays drew
   // over them in the previous frame.
   const bool copyAll = overlay && !Changes.CompositeCurrent();
   // Rows of steady waves only (TWaveDisplacer::Steady) are written into the WaveLayer, and only
@@ -157,10 +157,24 @@ void TAnimEngine::RenderFrame() {
     }
     RowRuns.clear();
   };
+  // A row of other water goes on where the water can have written it: water lands only in the
+  // rows above its own by up to the lag, in the columns of its own runs. The land around is
+  // restored with the overlays' rectangles below.
   auto copyRow = [&](int32_t row) {
     if (StraightRows[size_t(row)]) return;  // written into the Composite already
-    if (copyAll || (Layout.HasRuns(row) && !SteadyRows[size_t(row)]))
-      std::memcpy(Composite.Row(row), WaveLayer.Row(row), size_t(Width) * sizeof(TColor32));
+    int32_t from = 0, to = Width;
+    if (!copyAll) {
+      if (!Layout.HasRuns(row) || SteadyRows[size_t(row)]) return;
+      from = Width;
+      to = 0;
+      for (int32_t r = row; r <= std::min(Height - 1, row + lag); ++r) {
+        const std::span<const TRegionRun> runs = Layout.RunsOf(r);
+        if (runs.empty()) continue;
+        from = std::min(from, runs.front().From);
+        to = std::max(to, runs.back().To);
+      }
+    }
+    std::memcpy(Composite.Row(row) + from, WaveLayer.Row(row) + from, size_t(to - from) * sizeof(TColor32));
   };
 
   for (int32_t r = 0; r < Height; ++r) {
@@ -204,7 +218,7 @@ void TAnimEngine::RenderFrame() {
   if (overlay && !copyAll) {
     for (const TRect& d : Changes.Dirty())
       for (int32_t row = d.Top; row < d.Bottom; ++row)
-        if (!Layout.HasRuns(row) || SteadyRows[size_t(row)])
+        if (!StraightRows[size_t(row)])
           std::memcpy(Composite.Row(row) + d.Left, WaveLayer.Row(row) + d.Left, size_t(d.Width()) * sizeof(TColor32));
   }
   Changes.BeginOverlays(overlay);

@@ -234,14 +234,21 @@ TEST(EngineObjectsTest, StartsObjectsAndDrawsThemWhileTheirWorkersRun) {
 namespace lumi {
 namespace {
 
+// Water in steps, each wider than the one above (rows moved up by jitter meet narrower rows).
+void PaintSteps(TProject& p) {
+  PaintRegion(p, 1, 50, 59, 10, 60);
+  PaintRegion(p, 1, 60, 69, 10, 80);
+  PaintRegion(p, 1, 70, 79, 10, 100);
+}
+
 // The Composite is the water plus this frame's overlays only: flakes that moved on and a clock
 // that changed corners leave nothing behind, over water rows and still rows alike.
-TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
+void ExpectNoTraceOfEarlierOverlays(void (*waves)(TWaveParam&)) {
   ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
   SeedRandom(7);
   auto scene = MakeScene(120, 80);
-  PaintRegion(*scene, 1, 50, 79);
-  scene->WaveParams[0].WaveType = 3;
+  PaintSteps(*scene);
+  waves(scene->WaveParams[0]);
   scene->Weather = TWeatherParam{1, 300, 20, 0, 0, 9};
   TAnimEngine engine;
   TAnimEngineProbe probe(engine);
@@ -253,8 +260,8 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
   // The same water with a Composite but nothing drawn on it (a clock in no corner): the clean
   // picture, since rows the water rewrites whole go straight into the Composite.
   auto bare = MakeScene(120, 80);
-  PaintRegion(*bare, 1, 50, 79);
-  bare->WaveParams[0].WaveType = 3;
+  PaintSteps(*bare);
+  waves(bare->WaveParams[0]);
   TAnimEngine water;
   TAnimEngineProbe waterProbe(water);
   water.ShowClock = true;
@@ -289,6 +296,35 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
           ASSERT_EQ(probe.Composite().Pixel(x, y), clean.Pixel(x, y)) << frame << ": " << x << "," << y;
       }
     EXPECT_GT(drawn, 100) << frame;
+  }
+}
+
+// Whether the water rewrites its rows whole, moves them by jitter and sway, or keeps them while its
+// offsets stay.
+TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
+  {
+    SCOPED_TRACE("ripple rows rewritten whole");
+    ExpectNoTraceOfEarlierOverlays([](TWaveParam& w) { w.WaveType = 3; });
+  }
+  {
+    SCOPED_TRACE("rows moved by jitter and sway");
+    ExpectNoTraceOfEarlierOverlays([](TWaveParam& w) {
+      w.WaveType = 1;
+      w.Amplitude = 6;
+      w.Ripple = 1;
+      w.Jitter = 3;
+      w.Sway = 1;
+    });
+  }
+  {
+    SCOPED_TRACE("steady rows");
+    ExpectNoTraceOfEarlierOverlays([](TWaveParam& w) {
+      w.WaveType = 1;
+      w.Amplitude = 4;
+      w.Ripple = 1;
+      w.Perspective = 1;
+      w.Jitter = 0;
+    });
   }
 }
 
