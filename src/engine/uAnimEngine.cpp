@@ -45,8 +45,6 @@ void TAnimEngine::Start() {
   // Sized whatever the layers are, so that switching the weather on later never meets a
   // picture of the wrong size.
   Composite.SetSize(Width, Height);
-  LentPixels = nullptr;
-  LentPitch = 0;
   Changes.Reset(Width, Height);
 
   Randomize();
@@ -250,9 +248,9 @@ void TAnimEngine::ComposeInto(TColor32* pixels, int32_t pitch) {
     pixels = nullptr;
     pitch = 0;
   }
-  if (pixels == LentPixels && pitch == LentPitch) return;
-  LentPixels = pixels;
-  LentPitch = pitch;
+  // Composing there already (or into its own pixels, when none are given).
+  const bool same = Composite.IsView() ? pixels == Composite.Row(0) && pitch == Composite.RowPitch() : !pixels;
+  if (same) return;
   if (pixels)
     Composite.View(pixels, Width, Height, pitch);
   else

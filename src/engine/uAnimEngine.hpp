@@ -80,10 +80,7 @@ class TAnimEngine {
   // The water over the background. While the Composite is in use, rows the water rewrites whole
   // are written there instead and stay behind here (see TRippleCache::RowRewritten).
   TBitmap32 WaveLayer;
-  TBitmap32 Composite;
-  // The window's memory the Composite is a view of (ComposeInto); null while it owns its pixels.
-  TColor32* LentPixels = nullptr;
-  int32_t LentPitch = 0;
+  TBitmap32 Composite;  // a view of a window's memory after ComposeInto
 
   TRegionLayout Layout;
   TRippleCache Ripples;

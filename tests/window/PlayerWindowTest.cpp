@@ -274,16 +274,16 @@ TEST_F(PlayerWindow, HostedByXScreenSaverDrawsIntoItsWindowAndCleansUp) {
 // image memory, rows as far apart as the window is wide: the picture lands in the middle of the
 // window, square for square, with black around it.
 TEST_F(PlayerWindow, HostedSaverComposesInTheWindowsImageAndPlacesItExactly) {
-  TSceneSpec spec;
-  spec.Background.SetSize(160, 120);
+  TSceneSpec squares;
+  squares.Background.SetSize(160, 120);
   const auto square = [](int32_t x, int32_t y) {
     const int32_t i = (x / 20) + 8 * (y / 20);
     return Color32(255, uint8_t(30 * (i % 8) + 20), uint8_t(40 * (i / 8) + 10), uint8_t(200 - 25 * (i % 8)));
   };
   for (int32_t y = 0; y < 120; ++y)
-    for (int32_t x = 0; x < 160; ++x) spec.Background.Pixel(x, y) = square(x, y);
-  spec.Weather = TWeatherParam{1, 0, 10, 0, 0, 9};
-  const std::string exe = Packed("Squares.scr", spec);
+    for (int32_t x = 0; x < 160; ++x) squares.Background.Pixel(x, y) = square(x, y);
+  squares.Weather = TWeatherParam{1, 0, 10, 0, 0, 9};
+  const std::string exe = Packed("Squares.scr", squares);
   Window host = MakeHostWindow(400, 300);
   auto saver = Start({exe, "-window-id", std::to_string(host), "--no-stretch"});
   // At (120, 90): the centre of the first square there.

@@ -80,6 +80,22 @@ int32_t RegionOf(TColor32 px) {
   return 0;
 }
 
+// A picture file decoded; empty when it cannot be read or decoded.
+TBitmap32 ReadPicture(const std::string& path) {
+  auto bytes = ReadFileBytes(path);
+  TPictureResult r = bytes ? DecodePicture(*bytes) : TPictureResult{};
+  return r ? std::move(r.Image().Pixels) : TBitmap32();
+}
+
+// The region map a saved description names.
+TBitmap32 SavedRegionMap(const std::string& folder) {
+  TIniStore ini;
+  auto text = ReadFileBytes(folder + "/scene.ini");
+  if (!text) return {};
+  ini.LoadFromText(std::string(text->begin(), text->end()));
+  return ReadPicture(folder + "/" + ini.ReadString("Scene", "RegionMap", ""));
+}
+
 std::string ShellQuoted(const std::string& s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -166,14 +182,7 @@ TEST_F(StudioWindow, PaintUndoPaintSaveThenThePackedSceneHasTheWater) {
   ASSERT_TRUE(FileExists(out + "/scene.ini"));
 
   // The saved map: region 3 along the second stroke, nothing where the undone one was.
-  TIniStore ini;
-  auto text = ReadFileBytes(out + "/scene.ini");
-  ini.LoadFromText(std::string(text->begin(), text->end()));
-  auto mapBytes = ReadFileBytes(out + "/" + ini.ReadString("Scene", "RegionMap", ""));
-  ASSERT_TRUE(mapBytes);
-  TPictureResult map = DecodePicture(*mapBytes);
-  ASSERT_TRUE(map);
-  const TBitmap32& m = map.Image().Pixels;
+  const TBitmap32 m = SavedRegionMap(out);
   ASSERT_EQ(m.Width, kPhotoW);
   int64_t region3 = 0, other = 0;
   for (int y = 0; y < m.Height; ++y)
@@ -239,20 +248,12 @@ TEST_F(StudioWindow, WaterPaintedWithTheDefaultBrushMovesInTheRenderedSceneAndNo
                      " 2>&1")
                 .rfind("FAILED", 0),
             std::string::npos);
-  TIniStore ini;
-  auto text = ReadFileBytes(out + "/scene.ini");
-  ini.LoadFromText(std::string(text->begin(), text->end()));
-  auto mapBytes = ReadFileBytes(out + "/" + ini.ReadString("Scene", "RegionMap", ""));
-  ASSERT_TRUE(mapBytes);
-  TPictureResult map = DecodePicture(*mapBytes);
-  ASSERT_TRUE(map);
-  const TBitmap32& m = map.Image().Pixels;
+  const TBitmap32 m = SavedRegionMap(out);
+  ASSERT_EQ(m.Width, kPhotoW);
   auto frame = [&](int n) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%04d.png", n);
-    auto bytes = ReadFileBytes(frames + name);
-    TPictureResult r = bytes ? DecodePicture(*bytes) : TPictureResult{};
-    return r ? r.Image().Pixels : TBitmap32();
+    return ReadPicture(frames + name);
   };
   const TBitmap32 first = frame(1);
   ASSERT_EQ(first.Width, kPhotoW);
