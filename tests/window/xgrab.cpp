@@ -6,7 +6,8 @@
 #include "window/X11TestSupport.hpp"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  // A first argument that looks like an option (--help) is not taken for a file name.
+  if (argc < 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: xgrab OUT.png [WINDOW]\n");
     return 2;
   }
