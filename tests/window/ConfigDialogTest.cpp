@@ -268,6 +268,8 @@ TEST_F(ConfigDialogWindow, AnXServerThatGoesAwayLeavesNoSceneBehind) {
   server.Signal(SIGTERM);
   ASSERT_TRUE(server.WaitExit(kStartMs));
   ASSERT_TRUE(player.WaitExit(kStartMs));
+  // A write to the lost connection must not end it by SIGPIPE before it cleans up.
+  EXPECT_FALSE(player.Signalled) << player.StderrText();
   EXPECT_FALSE(DirectoryExists(SceneFolder()));
   EXPECT_FALSE(FileExists(SettingsFile()));
 }

@@ -412,6 +412,7 @@ TEST_F(PlayerWindow, AnXServerThatGoesAwayLeavesNoSceneBehind) {
     server.Signal(SIGTERM);
     ASSERT_TRUE(server.WaitExit(kStartMs)) << mode;
     ASSERT_TRUE(saver->WaitExit(kStartMs)) << mode;
+    EXPECT_FALSE(saver->Signalled) << mode << ": ended by a signal, not by its own clean-up";
     EXPECT_TRUE(RuntimeEntries().empty()) << mode << ": files left behind";
   }
 }

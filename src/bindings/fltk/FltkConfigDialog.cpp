@@ -52,7 +52,15 @@ void FatalDuringDialog(const char* format, ...) {
   std::vfprintf(stderr, format, args);
   std::fputc('\n', stderr);
   va_end(args);
-  if (TfmCOnfig* form = std::exchange(gFormOnFatal, nullptr)) form->FormClose();
+  if (TfmCOnfig* form = std::exchange(gFormOnFatal, nullptr)) {
+    // The scene's files go first: closing the form may touch the lost display again, and a
+    // second fatal error there ends the process before this one has cleaned up.
+    try {
+      form->RemoveExtractedFiles();
+    } catch (...) {
+    }
+    form->FormClose();
+  }
   std::exit(1);
 }
 

@@ -17,6 +17,10 @@ void InstallStopSignals() {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // A write to a display connection that went away must fail (the toolkit then reports the lost
+  // connection and the program cleans up), not end the process on the spot and leave the scene
+  // folder behind.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 const std::atomic<bool>& StopRequested() { return gStop; }
