@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "objects/ObjectTicker.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
 #include "platform/Numeric.hpp"
@@ -232,7 +233,12 @@ void TAnimEngine::RenderFrame() {
     Phase[size_t(k)] = int32_t(backwards ? uint32_t(Phase[size_t(k)]) - step : uint32_t(Phase[size_t(k)]) + step);
   }
 
-  if (Objects) Overlays.DrawObjects(*Objects);
+  if (Objects) {
+    // The objects' due steps are taken here, on the frame's thread, so that the worker need not
+    // wake for them while frames come.
+    TObjectTicker::Instance().Drive();
+    Overlays.DrawObjects(*Objects);
+  }
   if (WeatherOn) Overlays.DrawWeather(Project->Weather, Speed, elapsed);
   if (ShowClock) Overlays.DrawClock(*Clock);
 
