@@ -94,51 +94,14 @@ uint32_t TGifTimer::MillisUntilDue(uint32_t now) const {
 
 // ---- TGifPlayer ---------------------------------------------------------------------------
 
-TGifPlayer::TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick, bool threaded)
-    : Timer(gif, speedPercent, startTick), FrameCount(gif.Frames.size()) {
-  if (threaded && !Timer.Done()) Worker = std::thread([this] { Run(); });
-}
+TGifPlayer::TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick, bool clocked)
+    : Timer(gif, speedPercent, startTick), Clocked(clocked), FrameCount(gif.Frames.size()) {}
 
-TGifPlayer::~TGifPlayer() { Stop(); }
-
-void TGifPlayer::Stop() {
-  {
-    std::lock_guard<std::mutex> g(Mutex);
-    Stopping = true;
-  }
-  Wake.notify_all();
-  if (Worker.joinable()) Worker.join();
-}
-
-void TGifPlayer::Hold(bool hold) {
-  {
-    std::lock_guard<std::mutex> g(Mutex);
-    Held = hold;
-  }
-  Wake.notify_all();
-}
+void TGifPlayer::Hold(bool hold) { Held.store(hold, std::memory_order_release); }
 
 void TGifPlayer::AdvanceTo(uint32_t now) {
   Timer.AdvanceTo(now);
-  Due.store(Timer.Steps(), std::memory_order_release);
-}
-
-void TGifPlayer::Run() {
-  std::unique_lock<std::mutex> l(Mutex);
-  while (!Stopping) {
-    if (Held) {
-      Wake.wait(l, [this] { return Stopping || !Held; });
-      continue;
-    }
-    const uint32_t now = GetTickCount();
-    Timer.AdvanceTo(now);
-    Due.store(Timer.Steps(), std::memory_order_release);
-    if (Timer.Done()) return;
-    // Waits on the real clock but decides by the program clock; the cap keeps a paused or
-    // simulated clock from leaving the thread asleep for long.
-    const uint32_t wait = std::clamp<uint32_t>(Timer.MillisUntilDue(now), 1, 50);
-    Wake.wait_for(l, std::chrono::milliseconds(wait), [this] { return Stopping; });
-  }
+  Due = Timer.Steps();
 }
 
 void TGifPlayer::StepFrame(const TGifData& gif, TBitmap32& picture, TColor32 key) {
@@ -164,7 +127,8 @@ void TGifPlayer::StepFrame(const TGifData& gif, TBitmap32& picture, TColor32 key
 
 void TGifPlayer::Sync(const TGifData& gif, TBitmap32& picture, TColor32 key) {
   if (FrameCount == 0 || gif.Frames.size() != FrameCount) return;
-  const uint64_t due = DueSteps();
+  if (Clocked && !Held.load(std::memory_order_acquire)) AdvanceTo(GetTickCount());
+  const uint64_t due = Due;
   if (due <= Drawn) return;
   uint64_t pending = due - Drawn;
   // Every loop starts from a clear picture, so whole loops that fell due while nobody drew can

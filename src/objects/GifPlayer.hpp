@@ -1,12 +1,9 @@
 #pragma once
 // Animated GIF playback for the scene objects: frame composition with the disposal methods, and
-// a player whose timing runs on its own thread (or is advanced by hand) while frames are drawn
-// by the caller on the rendering thread. The GIF itself comes from DecodeGif.
+// a player that counts the frames due by the program clock (or as advanced by hand) and draws
+// them on the rendering thread. The GIF itself comes from DecodeGif.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/PictureDecoding.hpp"
@@ -21,7 +18,7 @@ void DrawGifFrame(const TGifData& gif, size_t index, TBitmap32& target);
 // units, under 3 -> 3), times 100 / speedPercent.
 int64_t GifFrameDelayMicros(const TGifFrame& f, int32_t speedPercent);
 
-// Decides when frames are due. Pure logic on tick counts, shared by the timing thread and by
+// Decides when frames are due. Pure logic on tick counts, shared by clocked and by
 // deterministic play. Steps counts frame changes since the start: the picture shows frame 0
 // at step 0.
 class TGifTimer {
@@ -45,33 +42,28 @@ class TGifTimer {
 
 class TGifPlayer {
  public:
-  // `threaded`: a timing thread follows the program clock; otherwise AdvanceTo drives it.
-  TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick, bool threaded);
-  ~TGifPlayer();
+  // `clocked`: Sync follows the program clock; otherwise AdvanceTo drives it.
+  TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick, bool clocked);
   TGifPlayer(const TGifPlayer&) = delete;
   TGifPlayer& operator=(const TGifPlayer&) = delete;
 
-  void Stop();
-  // Holds the timing thread (no wake-ups) while nothing shows the picture; let go, it catches up
-  // with the clock (Sync draws at most one loop of the frames that fell due).
+  // Counts no frames while nothing shows the picture; let go, it catches up with the clock
+  // (Sync draws at most one loop of the frames that fell due).
   void Hold(bool hold);
   void AdvanceTo(uint32_t now);
   // Rendering thread: draws every frame that fell due since the last call into `picture`,
-  // which must show frame 0 over `key` when the player starts.
+  // which must show frame 0 over `key` when the player starts. A clocked player first counts
+  // the frames due by the program clock's now: the timing needs no thread of its own.
   void Sync(const TGifData& gif, TBitmap32& picture, TColor32 key);
-  uint64_t DueSteps() const { return Due.load(std::memory_order_acquire); }
+  uint64_t DueSteps() const { return Due; }
 
  private:
-  void Run();
   void StepFrame(const TGifData& gif, TBitmap32& picture, TColor32 key);
 
   TGifTimer Timer;
-  std::atomic<uint64_t> Due{0};
-  std::thread Worker;
-  std::mutex Mutex;
-  std::condition_variable Wake;
-  bool Stopping = false;
-  bool Held = false;
+  const bool Clocked;
+  std::atomic<bool> Held{false};
+  uint64_t Due = 0;
 
   // Rendering-thread state.
   uint64_t Drawn = 0;

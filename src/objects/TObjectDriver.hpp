@@ -1,6 +1,6 @@
 #pragma once
 // Deterministic play of a scene's objects: moves a simulated clock in 5 ms steps and does on
-// each step what the workers and GIF timing threads do in real play. The list must be in
+// each step what the ticker and the GIF clocks do in real play. The list must be in
 // manual ticking mode before the objects start.
 #include <cstdint>
 

@@ -30,7 +30,6 @@ int32_t TGifObject::SpeedPercent() const {
 
 void TGifObject::StopPainting() {
   if (!Painting) return;
-  if (Painter) Painter->Stop();
   Painter.reset();
   Painting = false;
 }

@@ -84,7 +84,7 @@ class TAnimObject {
   TBitmap32 MirrorPicture;
   TBitmap32 Picture;
 
-  // Deterministic play: StartAnimation starts no worker and no GIF timing thread; a driver
+  // Deterministic play: StartAnimation starts no worker and no GIF clock; a driver
   // calls Tick and AdvanceTiming instead (TObjectDriver). Set before StartAnimation.
   bool ManualTicking = false;
 
@@ -104,7 +104,7 @@ class TAnimObject {
   // Holds the worker between ticks while nothing shows the object (every screen off), and lets
   // it go on from the clock's now. Nothing for an object not started or ticked by a driver.
   void HoldAnimation(bool hold);
-  // What an object holds besides its worker (a GIF's timing thread).
+  // What an object holds besides its worker (a GIF's frame timing).
   virtual void HoldExtras(bool /*hold*/) {}
   // One worker step at the clock's now: the show schedule, the fades, the motion and the
   // facing, then the snapshot. Called by the worker, or by a driver in deterministic play.

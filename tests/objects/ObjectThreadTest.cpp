@@ -1,13 +1,15 @@
-// Worker threads of the objects and the GIF timing thread: start, pause between ticks, restart,
+// The objects' ticker thread and the GIF's clock: start, pause between ticks, restart,
 // destruction while running and without ever starting. Run under ThreadSanitizer in CI.
 // The workers run for real on the system clock; the tests wait for events they cause (with a
 // generous bound against a hang), never for a length of time.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "objects/GifPlayer.hpp"
+#include "objects/ObjectTicker.hpp"
 #include "objects/ObjectTestSupport.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
 #include "support/TempDir.hpp"
@@ -124,30 +126,79 @@ TEST_F(ObjectThreadTest, PausedWorkerCanBeTerminated) {
   EXPECT_EQ(list.Items.size(), 0u);
 }
 
-TEST(GifObjectThread, TimingThreadPlaysAndStops) {
+// While frames come, the drawing thread takes every round due by the program clock and the
+// worker sleeps; once nothing drives for longer than the grace, the worker takes the rounds
+// again. Decided on the simulated clock: only the test moves time.
+class TickerDriveTest : public SimClockTest {};
+
+TEST_F(TickerDriveTest, FramesTakeTheDueRoundsAndTheWorkerResumesWhenTheyStop) {
+  TObjectTicker& ticker = TObjectTicker::Instance();
+  const std::thread::id self = std::this_thread::get_id();
+  std::atomic<int> driven{0}, worked{0};
+  int key = 0;
+  ticker.Start(&key, [&] { (std::this_thread::get_id() == self ? driven : worked).fetch_add(1); });
+  ticker.Drive();  // from here on the worker leaves the rounds to this thread
+  const int workedBefore = worked.load();
+  const int drivenBefore = driven.load();
+  for (int frame = 0; frame < 20; ++frame) {
+    SimClock.Advance(30);  // under the grace: six rounds fall due per frame
+    // Time for a worker that would take due rounds to do so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ticker.Drive();
+  }
+  EXPECT_EQ(driven.load() - drivenBefore, 20 * 6);
+  EXPECT_EQ(worked.load(), workedBefore);
+
+  // A frame late by most of the grace catches up every round it missed.
+  SimClock.Advance(TObjectTicker::kDriveGraceMs - 1);
+  ticker.Drive();
+  EXPECT_EQ(driven.load() - drivenBefore, 20 * 6 + int(TObjectTicker::kDriveGraceMs - 1) / 5);
+
+  SimClock.Advance(TObjectTicker::kDriveGraceMs);
+  EXPECT_TRUE(WaitFor([&] { return worked.load() > workedBefore; }));
+  ticker.Stop(&key);
+  const int afterStop = driven.load() + worked.load();
+  SimClock.Advance(100);
+  ticker.Drive();  // nothing runs: the object stopped
+  EXPECT_EQ(driven.load() + worked.load(), afterStop);
+}
+
+// A playing GIF needs no thread: each draw counts the frames due by the program clock. Frames
+// of 3 units at 200 % fall due every 18 ms.
+class GifClockTest : public SimClockTest {};
+
+TEST_F(GifClockTest, DrawsTheFramesDueByTheClockAndCountsNoneWhileHeld) {
   TempDir dir;
   const std::string path = dir.File("a.gif");
   WriteFile(path, MakeGif(2, 2, {0xFF0000, 0x00FF00},
                           {SolidFrame(0, 0, 2, 2, 0, 3), SolidFrame(0, 0, 2, 2, 1, 3)}, 0));
   auto list = std::make_unique<TAnimObjects>();
-  list->LoadFromText(Section(0, {"ObjType=GIF", "Filename=" + path, "AnimSpeed=28"}));
+  list->LoadFromText(Section(0, {"ObjType=GIF", "Filename=" + path, "AnimSpeed=12"}));
   auto& gif = static_cast<TGifObject&>(*list->Items[0]);
   gif.SceneWidth = gif.SceneHeight = 100;
   gif.FrameRect = TRect{0, 0, 100, 100};
   gif.StartAnimation();
-  EXPECT_TRUE(gif.Painting);
-  // Frames are drawn only here, on this (the rendering) thread.
-  EXPECT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(gif.Painting);
+  const auto shows = [&](TColor32 c) {
     gif.SyncPicture();
-    return gif.Picture.Pixel(0, 0) == 0xFF00FF00;
-  }));
-  // Held, the timing thread counts no more frames; let go, it catches up with the clock.
+    return gif.Picture.Pixel(0, 0) == c;
+  };
+  EXPECT_TRUE(shows(0xFFFF0000));
+  SimClock.Advance(17);
+  EXPECT_TRUE(shows(0xFFFF0000));
+  SimClock.Advance(1);
+  EXPECT_TRUE(shows(0xFF00FF00));
+  EXPECT_EQ(gif.Painter->DueSteps(), 1u);
+
+  // Held, no frame falls due however long it is held; let go, it catches up with the clock.
   gif.HoldAnimation(true);
-  const uint64_t held = gif.Painter->DueSteps();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // several frame times; none may fall due
-  EXPECT_EQ(gif.Painter->DueSteps(), held);
+  SimClock.Advance(18 * 3);
+  EXPECT_TRUE(shows(0xFF00FF00));
+  EXPECT_EQ(gif.Painter->DueSteps(), 1u);
   gif.HoldAnimation(false);
-  EXPECT_TRUE(WaitFor([&] { return gif.Painter->DueSteps() > held; }));
+  EXPECT_TRUE(shows(0xFFFF0000));
+  EXPECT_EQ(gif.Painter->DueSteps(), 4u);
+
   gif.StopAnimation();
   EXPECT_FALSE(gif.Painting);
   gif.StartAnimation();
