@@ -182,12 +182,14 @@ void TfmStndAlneScr::AppIdle(bool& done) {
 }
 
 void TfmStndAlneScr::LendFrameMemory() {
-  std::vector<const TScenePlayer*> lent;
   const int32_t count = Window.CountScreens();
   for (int32_t i = 0; i < count; ++i) {
     TScenePlayer* player = Screens.PlayerOf(size_t(i));
-    if (!player || !player->Engine || std::find(lent.begin(), lent.end(), player) != lent.end()) continue;
-    lent.push_back(player);
+    if (!player || !player->Engine) continue;
+    // A player shown on several screens composes into the first one's memory.
+    bool earlier = false;
+    for (int32_t j = 0; j < i && !earlier; ++j) earlier = Screens.PlayerOf(size_t(j)) == player;
+    if (earlier) continue;
     TAnimEngine& engine = *player->Engine;
     const TScreen screen = Window.ScreenAt(i);
     const TScreenPoint at = player->Place(screen.Width, screen.Height);

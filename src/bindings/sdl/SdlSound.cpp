@@ -43,6 +43,10 @@ void PrepareSdl(const char* appName, const char* videoDrivers) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
+namespace {
+constexpr int kMixerBufferFrames = 2048;
+}  // namespace
+
 // --- device --------------------------------------------------------------------------------------
 
 TSdlAudioDevice::~TSdlAudioDevice() { Close(); }
@@ -51,7 +55,9 @@ bool TSdlAudioDevice::Open() {
   if (Tried) return Opened;
   Tried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // 2048 frames (46 ms) a buffer: the mixer's thread wakes 21 times a second instead of 43, and
+  // a sound still starts well within a frame or two of the picture.
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kMixerBufferFrames) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
