@@ -106,6 +106,21 @@ void TAnimEngine::BuildReflection() {
   }
 }
 
+void TAnimEngine::CopyLand(int32_t row, int32_t left, int32_t right) {
+  auto copy = [&](int32_t from, int32_t to) {
+    from = std::max(from, left);
+    to = std::min(to, right);
+    if (to > from)
+      std::memcpy(Composite.Row(row) + from, WaveLayer.Row(row) + from, size_t(to - from) * sizeof(TColor32));
+  };
+  int32_t next = 0;
+  for (const TRegionRun& run : Layout.RunsOf(row)) {
+    copy(next, run.From);
+    next = run.To;
+  }
+  copy(next, Width);
+}
+
 void TAnimEngine::RenderFrame() {
   if (!Project) return;
   const uint32_t now = lumi::GetTickCount();
@@ -198,17 +213,11 @@ void TAnimEngine::RenderFrame() {
       WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
       Water.DisplaceRow(r, WaveRows.data(), false, &RowRuns);
       noteWritten(r);
-      if (straight) {
-        // The land between the runs, as copyRow would have copied it.
-        int32_t next = 0;
-        for (const TRegionRun& run : Layout.RunsOf(r)) {
-          if (run.From > next)
-            std::memcpy(Composite.Row(r) + next, WaveLayer.Row(r) + next, size_t(run.From - next) * sizeof(TColor32));
-          next = run.To;
-        }
-        if (Width > next)
-          std::memcpy(Composite.Row(r) + next, WaveLayer.Row(r) + next, size_t(Width - next) * sizeof(TColor32));
-      }
+      // The land between the runs: while no row moves into another, only the overlays draw over
+      // it, so it goes on whole only into a Composite that is not current, and otherwise where
+      // the overlays' rectangles say (below). Rows that move may land anywhere in their region's
+      // column, so then it goes on whole, before the rows below write into it.
+      if (straight && (copyAll || rowsMove)) CopyLand(r, 0, Width);
     }
     if (overlay && r >= lag) copyRow(r - lag);
   }
@@ -219,6 +228,8 @@ void TAnimEngine::RenderFrame() {
       for (int32_t row = d.Top; row < d.Bottom; ++row)
         if (!StraightRows[size_t(row)])
           std::memcpy(Composite.Row(row) + d.Left, WaveLayer.Row(row) + d.Left, size_t(d.Width()) * sizeof(TColor32));
+        else if (!rowsMove)
+          CopyLand(row, d.Left, d.Right);  // its water is this frame's already
   }
   Changes.BeginOverlays(overlay);
   const bool whole = copyAll || overlay != HasOverlay();

@@ -69,6 +69,9 @@ class TAnimEngine {
 
   bool HasOverlay() const;
   void BuildReflection();
+  // Copies row `row` of the WaveLayer to the Composite between `left` and `right`, outside the
+  // row's water runs.
+  void CopyLand(int32_t row, int32_t left, int32_t right);
 
   // The weather layer is on; SetWeather switches it.
   bool WeatherOn = false;

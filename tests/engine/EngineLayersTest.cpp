@@ -243,12 +243,17 @@ void PaintSteps(TProject& p) {
 
 // The Composite is the water plus this frame's overlays only: flakes that moved on and a clock
 // that changed corners leave nothing behind, over water rows and still rows alike.
-void ExpectNoTraceOfEarlierOverlays(void (*waves)(TWaveParam&)) {
+// `others`, when given, sets the waves of a second region above and to the right of the steps.
+void ExpectNoTraceOfEarlierOverlays(void (*waves)(TWaveParam&), void (*others)(TWaveParam&) = nullptr) {
   ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
   SeedRandom(7);
   auto scene = MakeScene(120, 80);
   PaintSteps(*scene);
   waves(scene->WaveParams[0]);
+  if (others) {
+    PaintRegion(*scene, 2, 20, 45, 70, 115);
+    others(scene->WaveParams[1]);
+  }
   scene->Weather = TWeatherParam{1, 300, 20, 0, 0, 9};
   TAnimEngine engine;
   TAnimEngineProbe probe(engine);
@@ -262,6 +267,10 @@ void ExpectNoTraceOfEarlierOverlays(void (*waves)(TWaveParam&)) {
   auto bare = MakeScene(120, 80);
   PaintSteps(*bare);
   waves(bare->WaveParams[0]);
+  if (others) {
+    PaintRegion(*bare, 2, 20, 45, 70, 115);
+    others(bare->WaveParams[1]);
+  }
   TAnimEngine water;
   TAnimEngineProbe waterProbe(water);
   water.ShowClock = true;
@@ -315,6 +324,16 @@ TEST(EngineLayersTest, CompositeKeepsNoTraceOfEarlierOverlays) {
       w.Jitter = 3;
       w.Sway = 1;
     });
+  }
+  {
+    SCOPED_TRACE("rows rewritten whole while another region's rows move by jitter");
+    ExpectNoTraceOfEarlierOverlays([](TWaveParam& w) { w.WaveType = 3; },
+                                   [](TWaveParam& w) {
+                                     w.WaveType = 0;
+                                     w.Amplitude = 5;
+                                     w.Ripple = 1;
+                                     w.Jitter = 4;
+                                   });
   }
   {
     SCOPED_TRACE("steady rows");
