@@ -211,7 +211,8 @@ void TAnimEngine::RenderFrame() {
       const bool straight = overlay && Ripples.RowRewritten(r);
       StraightRows[size_t(r)] = straight;
       WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
-      Water.DisplaceRow(r, WaveRows.data(), false, &RowRuns);
+      // In the WaveLayer, the runs of steady waves beside moving ones are kept too.
+      Water.DisplaceRow(r, WaveRows.data(), !straight, &RowRuns);
       noteWritten(r);
       // The land between the runs: while no row moves into another, only the overlays draw over
       // it, so it goes on whole only into a Composite that is not current, and otherwise where
