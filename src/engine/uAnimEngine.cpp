@@ -171,9 +171,15 @@ void TAnimEngine::RenderFrame() {
     }
     RowRuns.clear();
   };
-  // A row of other water goes on where the water can have written it: water lands only in the
-  // rows above its own by up to the lag, in the columns of its own runs. The land around is
-  // restored with the overlays' rectangles below.
+  // The runs of steady water just written into row r of the WaveLayer go on to the Composite.
+  auto copyRuns = [&](int32_t r) {
+    for (const TRect& run : RowRuns)
+      std::memcpy(Composite.Row(r) + run.Left, WaveLayer.Row(r) + run.Left, size_t(run.Width()) * sizeof(TColor32));
+  };
+  // A row with moving water goes on where that water can have written it: it lands only in the
+  // rows above its own by up to the lag, in the columns of its own runs. Steady water beside it
+  // went on as written (copyRuns); the land around is restored with the overlays' rectangles
+  // below.
   auto copyRow = [&](int32_t row) {
     if (StraightRows[size_t(row)]) return;  // written into the Composite already
     int32_t from = 0, to = Width;
@@ -181,12 +187,14 @@ void TAnimEngine::RenderFrame() {
       if (!Layout.HasRuns(row) || SteadyRows[size_t(row)]) return;
       from = Width;
       to = 0;
-      for (int32_t r = row; r <= std::min(Height - 1, row + lag); ++r) {
-        const std::span<const TRegionRun> runs = Layout.RunsOf(r);
-        if (runs.empty()) continue;
-        from = std::min(from, runs.front().From);
-        to = std::max(to, runs.back().To);
-      }
+      // Steady water went on as it was written (RowRuns) and lands in its own row only.
+      for (int32_t r = row; r <= std::min(Height - 1, row + lag); ++r)
+        for (const TRegionRun& run : Layout.RunsOf(r)) {
+          if (!Water.Active(run.Region) || Water.Steady(run.Region)) continue;
+          from = std::min(from, run.From);
+          to = std::max(to, run.To);
+        }
+      if (to <= from) return;
     }
     std::memcpy(Composite.Row(row) + from, WaveLayer.Row(row) + from, size_t(to - from) * sizeof(TColor32));
   };
@@ -200,10 +208,7 @@ void TAnimEngine::RenderFrame() {
       if (steady) {
         WaveRows[size_t(r)] = WaveLayer.Row(r);
         Water.DisplaceRow(r, WaveRows.data(), true, &RowRuns);
-        if (overlay && !copyAll)
-          for (const TRect& run : RowRuns)
-            std::memcpy(Composite.Row(r) + run.Left, WaveLayer.Row(r) + run.Left,
-                        size_t(run.Width()) * sizeof(TColor32));
+        if (overlay && !copyAll) copyRuns(r);
         noteWritten(r);
         if (overlay && r >= lag) copyRow(r - lag);
         continue;
@@ -213,6 +218,7 @@ void TAnimEngine::RenderFrame() {
       WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
       // In the WaveLayer, the runs of steady waves beside moving ones are kept too.
       Water.DisplaceRow(r, WaveRows.data(), !straight, &RowRuns);
+      if (overlay && !copyAll && !straight) copyRuns(r);
       noteWritten(r);
       // The land between the runs: while no row moves into another, only the overlays draw over
       // it, so it goes on whole only into a Composite that is not current, and otherwise where
