@@ -1,6 +1,7 @@
 #include "engine/uWaveDisplacer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,19 @@
 #include "engine/uRain.hpp"
 
 namespace lumi {
+
+namespace {
+// CosDeg of every whole degree from -359 to 359, made by CosDeg itself: the sway of every row
+// of every frame looks its value up instead of computing a cosine.
+double SwayCos(int64_t degrees) {
+  static const std::array<double, 719> table = [] {
+    std::array<double, 719> t{};
+    for (int d = -359; d <= 359; ++d) t[size_t(d + 359)] = CosDeg(double(d));
+    return t;
+  }();
+  return table[size_t(degrees + 359)];
+}
+}  // namespace
 
 using wave::Clamp64;
 using wave::kMaxRippleTable;
@@ -57,7 +71,7 @@ void TWaveDisplacer::StepRow(int32_t r) {
     if (p.Perspective) w.Step();
     const int64_t t = RoundFast(double(Height - r) * w.F * 360 / h + Phase[size_t(k)]);
     w.V = RoundFast(TableCos(t % p.Cycle) * w.A);
-    w.S = RoundFast(CosDeg(double(t % 360)) * w.A);
+    w.S = RoundFast(SwayCos(t % 360) * w.A);
   }
 }
 
