@@ -95,17 +95,18 @@ void TObjectTicker::Run() {
     if (DrivenLately(now)) {
       // Frames take the rounds: look again when the driver would have been gone long enough.
       wait = kDriveGraceMs - uint32_t(now - LastDrive);
-    } else if (int32_t(now - NextRound) >= 0) {
-      if (RoundThread == std::thread::id()) {
-        RunRound(l);
-        // Behind by more than a round (a stall, or the driver just left): start afresh from
-        // now; the worker does not race through missed rounds.
-        NextRound = int32_t(GetTickCount() - NextRound) >= int32_t(kRoundPeriodMs) ? GetTickCount() + kRoundPeriodMs
-                                                                                 : NextRound + kRoundPeriodMs;
-      }
-      continue;
-    } else {
+    } else if (int32_t(now - NextRound) < 0) {
       wait = uint32_t(NextRound - now);
+    } else if (RoundThread != std::thread::id()) {
+      wait = 1;  // a driver's round is still going on
+    } else {
+      RunRound(l);
+      // Behind by more than a round (a stall, or the driver just left): start afresh from now;
+      // the worker does not race through missed rounds.
+      const uint32_t after = GetTickCount();
+      NextRound = int32_t(after - NextRound) >= int32_t(kRoundPeriodMs) ? after + kRoundPeriodMs
+                                                                       : NextRound + kRoundPeriodMs;
+      continue;
     }
     // Waits on the real clock but decides by the program clock; the cap keeps a paused or
     // simulated clock from leaving the worker asleep for long.
