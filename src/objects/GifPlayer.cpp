@@ -86,12 +86,6 @@ void TGifTimer::AdvanceTo(uint32_t now) {
   }
 }
 
-uint32_t TGifTimer::MillisUntilDue(uint32_t now) const {
-  const int64_t elapsed = int64_t(uint32_t(now - Start)) * 1000;
-  if (elapsed >= NextDueUs) return 0;
-  return uint32_t(std::min<int64_t>((NextDueUs - elapsed + 999) / 1000, 1'000'000));
-}
-
 // ---- TGifPlayer ---------------------------------------------------------------------------
 
 TGifPlayer::TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick, bool clocked)

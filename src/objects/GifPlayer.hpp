@@ -27,8 +27,6 @@ class TGifTimer {
   void AdvanceTo(uint32_t now);
   bool Done() const { return Finished; }
   uint64_t Steps() const { return StepCount; }
-  // Milliseconds from `now` until the next frame is due (0 if due already).
-  uint32_t MillisUntilDue(uint32_t now) const;
 
  private:
   std::vector<int64_t> DelayUs;

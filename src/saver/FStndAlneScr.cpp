@@ -1,6 +1,5 @@
 #include "saver/FStndAlneScr.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <utility>
