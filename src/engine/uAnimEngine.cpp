@@ -106,19 +106,17 @@ void TAnimEngine::BuildReflection() {
   }
 }
 
+void TAnimEngine::CopyOn(int32_t row, int32_t from, int32_t to) {
+  if (to > from) std::memcpy(Composite.Row(row) + from, WaveLayer.Row(row) + from, size_t(to - from) * sizeof(TColor32));
+}
+
 void TAnimEngine::CopyLand(int32_t row, int32_t left, int32_t right) {
-  auto copy = [&](int32_t from, int32_t to) {
-    from = std::max(from, left);
-    to = std::min(to, right);
-    if (to > from)
-      std::memcpy(Composite.Row(row) + from, WaveLayer.Row(row) + from, size_t(to - from) * sizeof(TColor32));
-  };
   int32_t next = 0;
   for (const TRegionRun& run : Layout.RunsOf(row)) {
-    copy(next, run.From);
+    CopyOn(row, std::max(next, left), std::min(run.From, right));
     next = run.To;
   }
-  copy(next, Width);
+  CopyOn(row, std::max(next, left), right);
 }
 
 void TAnimEngine::RenderFrame() {
@@ -173,8 +171,7 @@ void TAnimEngine::RenderFrame() {
   };
   // The runs of steady water just written into row r of the WaveLayer go on to the Composite.
   auto copyRuns = [&](int32_t r) {
-    for (const TRect& run : RowRuns)
-      std::memcpy(Composite.Row(r) + run.Left, WaveLayer.Row(r) + run.Left, size_t(run.Width()) * sizeof(TColor32));
+    for (const TRect& run : RowRuns) CopyOn(r, run.Left, run.Right);
   };
   // A row with moving water goes on where that water can have written it: it lands only in the
   // rows above its own by up to the lag, in the columns of its own runs. Steady water beside it
@@ -194,9 +191,8 @@ void TAnimEngine::RenderFrame() {
           from = std::min(from, run.From);
           to = std::max(to, run.To);
         }
-      if (to <= from) return;
     }
-    std::memcpy(Composite.Row(row) + from, WaveLayer.Row(row) + from, size_t(to - from) * sizeof(TColor32));
+    CopyOn(row, from, to);
   };
 
   for (int32_t r = 0; r < Height; ++r) {
@@ -234,7 +230,7 @@ void TAnimEngine::RenderFrame() {
     for (const TRect& d : Changes.Dirty())
       for (int32_t row = d.Top; row < d.Bottom; ++row)
         if (!StraightRows[size_t(row)])
-          std::memcpy(Composite.Row(row) + d.Left, WaveLayer.Row(row) + d.Left, size_t(d.Width()) * sizeof(TColor32));
+          CopyOn(row, d.Left, d.Right);
         else if (!rowsMove)
           CopyLand(row, d.Left, d.Right);  // its water is this frame's already
   }

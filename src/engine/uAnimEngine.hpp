@@ -69,8 +69,10 @@ class TAnimEngine {
 
   bool HasOverlay() const;
   void BuildReflection();
-  // Copies row `row` of the WaveLayer to the Composite between `left` and `right`, outside the
-  // row's water runs.
+  // Copies row `row` of the WaveLayer to the Composite from column `from` up to `to` (nothing
+  // when `to` <= `from`).
+  void CopyOn(int32_t row, int32_t from, int32_t to);
+  // The same between `left` and `right`, outside the row's water runs.
   void CopyLand(int32_t row, int32_t left, int32_t right);
 
   // The weather layer is on; SetWeather switches it.
