@@ -1,7 +1,9 @@
 // The objects' ticker thread and the GIF's clock: start, pause between ticks, restart,
 // destruction while running and without ever starting. Run under ThreadSanitizer in CI.
 // The workers run for real on the system clock; the tests wait for events they cause (with a
-// generous bound against a hang), never for a length of time.
+// generous bound against a hang), never for a length of time. The ticker's drive and the GIF's
+// clock are decided on the simulated clock; only the check that the worker stays asleep gives it
+// a moment of real time to show that it would not.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -152,7 +154,7 @@ TEST_F(TickerDriveTest, FramesTakeTheDueRoundsAndTheWorkerResumesWhenTheyStop) {
   // A frame late by most of the grace catches up every round it missed.
   SimClock.Advance(TObjectTicker::kDriveGraceMs - 1);
   ticker.Drive();
-  EXPECT_EQ(driven.load() - drivenBefore, 20 * 6 + int(TObjectTicker::kDriveGraceMs - 1) / 5);
+  EXPECT_EQ(driven.load() - drivenBefore, 20 * 6 + int((TObjectTicker::kDriveGraceMs - 1) / TObjectTicker::kRoundPeriodMs));
 
   SimClock.Advance(TObjectTicker::kDriveGraceMs);
   EXPECT_TRUE(WaitFor([&] { return worked.load() > workedBefore; }));
