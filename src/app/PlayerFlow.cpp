@@ -11,6 +11,7 @@
 #include "platform/os/Files.hpp"
 #include "platform/os/InstanceLock.hpp"
 #include "platform/os/StopSignals.hpp"
+#include "scene/uProjectExtractor.hpp"
 #include "settings/uSettings.hpp"
 
 namespace lumi {
@@ -64,7 +65,21 @@ int RunSaver(IPlayerPlatform& platform, TLastResort& lastResort, const TScenePat
   }
 }
 
+// The player as built carries no scene: started on its own (a double click on it, `lumiscape`
+// typed in a terminal) it has nothing to show and says how to get something.
+bool IsBarePlayer(const std::string& selfFile) {
+  int64_t offset = 0;
+  int32_t count = 0;
+  return !FindResourceBlock(selfFile, offset, count);
+}
+
 }  // namespace
+
+const char kBarePlayerMessage[] =
+    "This is the Lumiscape player without a scene. It plays a scene packed onto it, or one named "
+    "with --scene FILE. To make a scene: 'lumiscape-tool demo DIR' writes the demo scene's files into DIR, "
+    "'lumiscape-tool pack scene.ini -o My.scr' packs the scene that scene.ini describes onto this player, and the studio "
+    "(lumiscape-studio) makes one from a photo.";
 
 int RunPlayer(const TPlayerStart& start, const TPlatformChoice& choose) {
   const std::atomic<bool>* stop = start.Stop;
@@ -105,6 +120,15 @@ int RunPlayer(const TPlayerStart& start, const TPlatformChoice& choose) {
   // The saver password belongs to the Windows 9x family; there is none to change here. This mode
   // runs before the instance check on purpose.
   if (mode == TPlayerMode::Password || mode == TPlayerMode::None) return 0;
+
+  // A host's player shows black until its host ends it; every other mode explains a bare player.
+  if (opts.SceneFile.empty() && !opts.Hosted() && IsBarePlayer(paths.Container)) {
+    if (mode == TPlayerMode::Preview)
+      platform.ReportPreviewError(kBarePlayerMessage);
+    else
+      platform.ReportError(kBarePlayerMessage);
+    return 1;
+  }
 
   // A screen-saver host runs one hosted player per monitor at once: those take no lock.
   std::optional<TInstanceLock> lock;

@@ -36,6 +36,10 @@ struct TPlayerStart {
   std::function<void()> EndProcess;
 };
 
+// What a start of the player with no scene appended (and no --scene) reports before it ends
+// with 1.
+extern const char kBarePlayerMessage[];
+
 // The platform pieces for a start whose options are known (an option may force a window
 // system). Throws std::runtime_error when no window system can serve the start.
 using TPlatformChoice = std::function<IPlayerPlatform&(const TPlayerOptions& opts)>;

@@ -78,8 +78,9 @@ TOptionTable PlayerOptionTable(TPlayerOptions& o, bool& windowFromOption) {
           {{"--help", "-h"}, "", "show this text", [&](const std::string&) { o.Help = true; }},
           {{"--version"}, "", "show the version", [&](const std::string&) { o.Version = true; }},
       },
-      // Everything else is the screensaver host's business: "/S", "-S", "/c:1234" go to the dispatch.
-      TOptionTable::TUnknown::Operand);
+      // Everything else is the screensaver host's business: "/S", "-S", "/c:1234" go to the dispatch;
+      // a long option the table does not know is a mistake.
+      TOptionTable::TUnknown::OperandUnlessLong);
 }
 }  // namespace
 
@@ -99,11 +100,16 @@ TPlayerOptions ParsePlayerOptions(const std::vector<std::string>& args, const ch
   return o;
 }
 
+namespace {
+std::string UsageLine(const std::string& programName) {
+  return "Usage: " + programName + " [options] [/S | /C | /P <window> | /A]\n";
+}
+}  // namespace
+
 std::string PlayerUsage(const std::string& programName) {
   TPlayerOptions o;
   bool windowFromOption = false;
-  return "Usage: " + programName +
-         " [options] [/S | /C | /P <window> | /A]\n"
+  return UsageLine(programName) +
          "Plays the scene appended to this program (or to the file given with --scene).\n"
          "\n"
          "Modes (first argument, case-insensitive, first two characters count):\n"
@@ -121,7 +127,8 @@ std::string PlayerUsage(const std::string& programName) {
 
 std::optional<int> AnswerWithoutMode(const TPlayerOptions& opts, const char* version) {
   if (!opts.Error.empty()) {
-    std::fprintf(stderr, "lumiscape: %s\nTry 'lumiscape --help'.\n", opts.Error.c_str());
+    std::fprintf(stderr, "lumiscape: %s\n%sTry 'lumiscape --help' for the modes and options.\n", opts.Error.c_str(),
+                 UsageLine("lumiscape").c_str());
     return 2;
   }
   if (opts.Help) {

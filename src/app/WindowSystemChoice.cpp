@@ -19,4 +19,21 @@ TWindowSystem ChooseWindowSystem(const TPlayerOptions& opts, const TWindowSystem
   return found.Wayland ? TWindowSystem::Wayland : TWindowSystem::X11;
 }
 
+bool WaylandNamed(const TDisplayNames& names) {
+  if (names.Wayland.empty()) return false;
+  return names.Wayland[0] == '/' || !names.RuntimeDir.empty();
+}
+
+const char* SdlVideoDrivers(TWindowSystem system) { return system == TWindowSystem::X11 ? "x11" : "wayland,x11"; }
+
+std::string NoDisplayMessage(const TDisplayNames& names) {
+  if (!names.X11.empty()) return "cannot open the X display '" + names.X11 + "'";
+  if (names.Wayland.empty()) return "no display to show the scene on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (!WaylandNamed(names))
+    return "no display to show the scene on: DISPLAY is not set, and WAYLAND_DISPLAY '" + names.Wayland +
+           "' cannot be found without XDG_RUNTIME_DIR";
+  return "no display to show the scene on: DISPLAY is not set, and no Wayland compositor answers at '" +
+         names.Wayland + "' (WAYLAND_DISPLAY)";
+}
+
 }  // namespace lumi

@@ -35,6 +35,8 @@ std::vector<std::string> TOptionTable::Parse(const std::vector<std::string>& arg
     if (!option) {
       if (a.size() > 1 && a[0] == '-' && Unknown == TUnknown::Error)
         throw EOptionError("unexpected argument '" + a + "'");
+      if (a.size() > 2 && a.rfind("--", 0) == 0 && Unknown == TUnknown::OperandUnlessLong)
+        throw EOptionError("unknown option '" + name + "'");
       operands.push_back(a);
       continue;
     }

@@ -26,8 +26,10 @@ struct TOption {
 
 class TOptionTable {
  public:
-  // What an argument that looks like an option ("-x", "--x") but is in no row becomes.
-  enum class TUnknown { Error, Operand };
+  // What an argument that looks like an option ("-x", "--x") but is in no row becomes: an error,
+  // an operand, or an operand only when it is not a long option ("-x" and "/x" are operands,
+  // "--x" is an error: a screen-saver host's switches pass, a misspelt option does not).
+  enum class TUnknown { Error, Operand, OperandUnlessLong };
 
   explicit TOptionTable(std::vector<TOption> options, TUnknown unknown = TUnknown::Error)
       : Options(std::move(options)), Unknown(unknown) {}

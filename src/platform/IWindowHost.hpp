@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "platform/TBitmap32.hpp"
@@ -13,6 +14,13 @@
 namespace lumi {
 
 class TFormEvents;
+
+// A window cannot be made because the window system cannot be reached at all; the player's pieces
+// turn it into a message that names the display.
+class ENoDisplay : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A screen the scene is shown on, in device pixels.
 struct TScreen {

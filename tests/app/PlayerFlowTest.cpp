@@ -172,6 +172,26 @@ TEST_F(PlayerFlow, AnswersAndRefusalsThatNeedNoWindow) {
     EXPECT_EQ(Choices > 0, c.choosesPlatform) << c.args[0];
     EXPECT_TRUE(Platform.Calls.empty()) << c.args[0];
   }
+  // A long option the table does not know is a mistake, told with the usage; host switches that
+  // the dispatch does not know still end quietly.
+  Platform.Errors.clear();
+  for (const char* option : {"--scenes", "--wallpaper", "--sped=10"}) {
+    Choices = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({option, Home.Path(), "/S"}), 2) << option;
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string name = std::string(option).substr(0, std::string(option).find('='));
+    EXPECT_NE(told.find("unknown option '" + name + "'"), std::string::npos) << told;
+    EXPECT_NE(told.find("Usage: lumiscape [options]"), std::string::npos) << told;
+    EXPECT_EQ(Choices, 0) << option;
+  }
+  for (const char* hostSwitch : {"/X", "-X"}) {
+    Platform.Calls.clear();
+    EXPECT_EQ(Run({hostSwitch}), 0) << hostSwitch;
+    EXPECT_TRUE(Platform.Calls.empty()) << hostSwitch;
+  }
+  EXPECT_TRUE(Platform.Errors.empty());
+
   // A system without hosted players refuses them.
   Platform.Hosting = false;
   for (const char* env : {static_cast<const char*>(nullptr), "4711"}) {
@@ -195,6 +215,39 @@ TEST_F(PlayerFlow, ErrorsOfTheSaverReachTheUserThroughThePieces) {
   EXPECT_EQ(Run({"--scene", empty, "/S"}), 0);
   ASSERT_EQ(Platform.Errors.size(), 1u);
   EXPECT_FALSE(Platform.Errors[0].empty());
+}
+
+// The player as built, with no scene appended: every mode that would show one says what it is and
+// how to make a scene, through the pieces, and ends with 1 before any window; a host's player
+// still shows black until its host ends it.
+TEST_F(PlayerFlow, TheBarePlayerExplainsItselfInsteadOfShowingAnEmptyWindow) {
+  const std::string bare = Home.File("lumiscape.exe");
+  WriteFile(bare, "MZ: a program with nothing appended");
+  const std::string bareLinux = Home.File("lumiscape");
+  WriteFile(bareLinux, "ELF: a program with nothing appended");
+  struct Case {
+    std::vector<std::string> args;
+    const std::string& program;
+    bool preview;
+  } cases[] = {{{}, bare, false},       {{"/S"}, bare, false},     {{}, bareLinux, false},
+               {{"/S"}, bareLinux, false}, {{"/C"}, bareLinux, false}, {{"/P", "4711"}, bareLinux, true}};
+  for (const Case& c : cases) {
+    const std::string what = c.program + " " + (c.args.empty() ? "" : c.args[0]);
+    Platform.Calls.clear();
+    Platform.Errors.clear();
+    Platform.PreviewErrors.clear();
+    EXPECT_EQ(Run(Start(c.args, c.program)), 1) << what;
+    const auto& told = c.preview ? Platform.PreviewErrors : Platform.Errors;
+    ASSERT_EQ(told.size(), 1u) << what;
+    EXPECT_EQ(told[0].rfind("This is the Lumiscape player without a scene", 0), 0u) << told[0];
+    EXPECT_NE(told[0].find("lumiscape-tool pack"), std::string::npos) << told[0];
+    EXPECT_TRUE(Platform.Calls.empty()) << what;
+  }
+  // Named scenes and hosts are not the bare player's business.
+  Platform.Errors.clear();
+  EXPECT_EQ(Run(Start({"--scene", Scr, "/S"}, bareLinux)), 0);
+  EXPECT_EQ(Run(Start({"-window-id", "4711"}, bareLinux)), 0);
+  EXPECT_EQ(Platform.Calls.back(), "saver window: host 4711");
 }
 
 // The host's preview runs inside the host's settings window: its failures take the quiet way,

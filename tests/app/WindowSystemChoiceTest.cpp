@@ -50,6 +50,31 @@ TEST(WindowSystemChoice, ForcedOrPreferredAndRefusedWhenMissing) {
   }
 }
 
+// What the session names decides what is asked: no compositor that nobody named, SDL's windows on
+// the system chosen, and a failure that names the display it tried.
+TEST(WindowSystemChoice, TheSessionsNamesDecideWhatIsAskedAndWhatAFailureSays) {
+  struct Case {
+    TDisplayNames names;
+    bool waylandNamed;
+    std::string message;  // a part of NoDisplayMessage
+  } cases[] = {
+      {{":69", "", ""}, false, "cannot open the X display ':69'"},
+      {{":0", "wayland-1", "/run/user/1000"}, true, "cannot open the X display ':0'"},
+      {{"", "", ""}, false, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {{"", "", "/run/user/1000"}, false, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {{"", "wayland-1", ""}, false, "WAYLAND_DISPLAY 'wayland-1' cannot be found without XDG_RUNTIME_DIR"},
+      {{"", "wayland-1", "/run/user/1000"}, true, "no Wayland compositor answers at 'wayland-1'"},
+      {{"", "/tmp/w/wayland-9", ""}, true, "no Wayland compositor answers at '/tmp/w/wayland-9'"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = "DISPLAY=" + c.names.X11 + " WAYLAND_DISPLAY=" + c.names.Wayland;
+    EXPECT_EQ(WaylandNamed(c.names), c.waylandNamed) << what;
+    EXPECT_NE(NoDisplayMessage(c.names).find(c.message), std::string::npos) << what << ": " << NoDisplayMessage(c.names);
+  }
+  EXPECT_STREQ(SdlVideoDrivers(TWindowSystem::X11), "x11");
+  EXPECT_STREQ(SdlVideoDrivers(TWindowSystem::Wayland), "wayland,x11");
+}
+
 TEST(WindowSystemChoice, TheOptionTakesOnlyKnownSystems) {
   EXPECT_EQ(ParsePlayerOptions({"--backend", "wayland"}, nullptr).Backend, "wayland");
   EXPECT_EQ(ParsePlayerOptions({"/S"}, nullptr).Backend, "");

@@ -32,6 +32,20 @@ TEST(OptionTable, ParsesValuesSwitchesAndOperandsInOrder) {
   EXPECT_EQ(Table(q, TOptionTable::TUnknown::Operand).Parse({"/S", "-S", "--file=y"}),
             (std::vector<std::string>{"/S", "-S"}));
   EXPECT_EQ(q.File, "y");
+
+  // Or only those that are no long option: a misspelt "--x" is an error naming it.
+  TParsed r;
+  const TOptionTable hostSwitches = Table(r, TOptionTable::TUnknown::OperandUnlessLong);
+  EXPECT_EQ(hostSwitches.Parse({"/S", "-S", "-f", "z"}), (std::vector<std::string>{"/S", "-S"}));
+  for (const char* longOne : {"--scenes", "--fil=x"}) {
+    try {
+      hostSwitches.Parse({"-f", "z", longOne});
+      ADD_FAILURE() << "accepted " << longOne;
+    } catch (const EOptionError& e) {
+      const std::string name = std::string(longOne).substr(0, std::string(longOne).find('='));
+      EXPECT_EQ(std::string(e.what()), "unknown option '" + name + "'");
+    }
+  }
 }
 
 TEST(OptionTable, RefusesWhatItCannotUse) {

@@ -25,6 +25,12 @@ namespace {
 constexpr int kStartMs = 15000;  // generous: the machine may be busy
 constexpr TColor32 kSceneColour = Color32(255, 40, 160, 90);
 
+std::string Hex(TColor32 c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%06x", unsigned(c & 0xFFFFFF));
+  return text;
+}
+
 bool Near(TColor32 c, TColor32 want, int tol = 24) {
   return std::abs(RedOf(c) - RedOf(want)) <= tol && std::abs(GreenOf(c) - GreenOf(want)) <= tol &&
          std::abs(BlueOf(c) - BlueOf(want)) <= tol;
@@ -120,13 +126,22 @@ TEST_F(PlayerWindow, FullScreenClosesOnAKeyAndOnAClick) {
     }
 }
 
-TEST_F(PlayerWindow, PlayerWithoutASceneShowsBlackAndClosesOnAKey) {
+// The player as built, started on its own, says what it is and ends; the same file named as a
+// scene is a scene that does not load: black, closed by a key.
+TEST_F(PlayerWindow, TheBarePlayerExplainsItselfAndAFileWithoutASceneShowsBlack) {
   const std::string exe = Home.File("Empty.scr");
   WritePackedPlayer(exe, {});  // the bare player: no container at all
-  auto saver = Start({exe, "/S"});
-  ASSERT_TRUE(WaitFor(
-      [&] { return MappedTopLevelOfSize(D, ScreenW, ScreenH) != 0; },
-      kStartMs))
+  for (const char* mode : {"/S", "/C"}) {
+    auto bare = Start({exe, mode});
+    ASSERT_TRUE(bare->WaitExit(kStartMs)) << mode;
+    EXPECT_EQ(bare->ExitCode, 1) << mode;
+    EXPECT_EQ(bare->StderrText().find("lumiscape: This is the Lumiscape player without a scene"), 0u)
+        << mode << ": " << bare->StderrText();
+    EXPECT_TRUE(MappedTopLevels(D).empty()) << mode;
+  }
+
+  auto saver = Start({exe, "--scene", exe, "/S"});
+  ASSERT_TRUE(WaitFor([&] { return MappedTopLevelOfSize(D, ScreenW, ScreenH) != 0; }, kStartMs))
       << saver->StderrText();
   const TBitmap32 shot = Grab(D);
   EXPECT_EQ(shot.Pixel(ScreenW / 2, ScreenH / 2) & 0xFFFFFF, 0u);
@@ -303,6 +318,124 @@ TEST_F(PlayerWindow, HostedSaverComposesInTheWindowsImageAndPlacesItExactly) {
   saver->Signal(SIGTERM);
   ExpectCleanExit(*saver, "hosted");
   XDestroyWindow(D, host);
+}
+
+// A still scene paints nothing new from frame to frame: whatever wiped the host's window (another
+// window over it, an unmap, the root window's own background) must be put back at the next frame,
+// and a new size of the window is a new screen the scene is fitted to. The scene's left half is
+// one colour and its right half another, so a stale corner, a hole of the window's white
+// background or a picture of the old size all show.
+TEST_F(PlayerWindow, HostedSaverRepaintsWhatWasExposedAndFitsANewSize) {
+  constexpr TColor32 kLeft = Color32(255, 40, 160, 90), kRight = Color32(255, 200, 60, 30);
+  TSceneSpec halves;
+  halves.Background.SetSize(320, 200, kLeft);
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 160; x < 320; ++x) halves.Background.Pixel(x, y) = kRight;
+  const std::string exe = Packed("Halves.scr", halves);
+  // Pixels of `win` (w x h) that are not what the stretched scene shows there; the fitting blends
+  // a few columns at the seam.
+  std::string firstWrong;
+  const auto wrongPixels = [&](Window win, int w, int h) {
+    const TBitmap32 shot = Grab(D, win);
+    if (shot.Width != w || shot.Height != h) {
+      firstWrong = "a grab of " + std::to_string(shot.Width) + "x" + std::to_string(shot.Height);
+      return w * h;
+    }
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (std::abs(2 * x - w) <= 2 * (w / 160 + 4)) continue;
+        if (!Near(shot.Pixel(x, y), 2 * x < w ? kLeft : kRight, 8) && wrong++ == 0)
+          firstWrong = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(shot.Pixel(x, y));
+      }
+    return wrong;
+  };
+  const auto cover = [&](int x, int y, int w, int h) {
+    Window over = XCreateSimpleWindow(D, DefaultRootWindow(D), x, y, unsigned(w), unsigned(h), 0, 0,
+                                      WhitePixel(D, DefaultScreen(D)));
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    XChangeWindowAttributes(D, over, CWOverrideRedirect, &a);
+    MapAndWait(over);
+    WaitFor([] { return false; }, 500);
+    XDestroyWindow(D, over);
+    XSync(D, False);
+  };
+
+  Window host = MakeHostWindow(400, 300);  // at (50, 60) of the screen
+  auto saver = Start({exe, "-window-id", std::to_string(host)});
+  int wrong = 0;
+  const auto settles = [&](Window win, int w, int h) {
+    return WaitFor([&] { return (wrong = wrongPixels(win, w, h)) == 0; }, 3000);
+  };
+  ASSERT_TRUE(WaitFor([&] { return wrongPixels(host, 400, 300) == 0; }, kStartMs))
+      << firstWrong << "; " << saver->StderrText();
+
+  cover(150, 150, 200, 150);  // over the middle of the host's window
+  EXPECT_TRUE(settles(host, 400, 300)) << wrong << " pixels wrong, the first " << firstWrong << ", after a window over it went away";
+
+  XUnmapWindow(D, host);
+  XSync(D, False);
+  WaitFor([] { return false; }, 300);
+  MapAndWait(host);
+  EXPECT_TRUE(settles(host, 400, 300)) << wrong << " pixels wrong, the first " << firstWrong << ", after the window was mapped again";
+
+  for (const auto& [w, h] : {std::pair{500, 350}, std::pair{260, 380}}) {
+    XResizeWindow(D, host, unsigned(w), unsigned(h));
+    XSync(D, False);
+    EXPECT_TRUE(settles(host, w, h)) << wrong << " pixels wrong, the first " << firstWrong << ", at " << w << "x" << h;
+  }
+  cover(0, 0, 120, 120);  // over its top-left corner, at the new size
+  EXPECT_TRUE(settles(host, 260, 380)) << wrong << " pixels wrong, the first " << firstWrong << ", after a window over its corner went away";
+  saver->Signal(SIGTERM);
+  ExpectCleanExit(*saver, "hosted");
+  XDestroyWindow(D, host);
+
+  // The root window: the server fills what a window leaves with the root's own background.
+  auto rooted = Start({exe, "-root"});
+  ASSERT_TRUE(WaitFor([&] { return wrongPixels(DefaultRootWindow(D), ScreenW, ScreenH) == 0; }, kStartMs))
+      << firstWrong << "; " << rooted->StderrText();
+  cover(ScreenW / 4, ScreenH / 4, ScreenW / 2, ScreenH / 3);
+  EXPECT_TRUE(settles(DefaultRootWindow(D), ScreenW, ScreenH)) << wrong << " pixels of the root window wrong";
+  rooted->Signal(SIGTERM);
+  ExpectCleanExit(*rooted, "root");
+}
+
+// The window system follows what the session names: SDL stays on X11 once X11 is chosen (no
+// Wayland probe, so no stray line from the Wayland library without a runtime folder), and a
+// display that cannot be reached is named in the message.
+TEST_F(PlayerWindow, TheWindowSystemChoiceAsksOnlyWhatTheSessionNamesAndNamesWhatFailed) {
+  const std::string exe = Packed("Lake.scr");
+  auto saver = Start({exe, "/S"}, {"XDG_RUNTIME_DIR=", "WAYLAND_DISPLAY="});
+  ASSERT_TRUE(WaitFor([&] { return ScreenShowsScene(); }, kStartMs)) << saver->StderrText();
+  XDoTool("key space");
+  ExpectCleanExit(*saver, "X11 without a runtime folder");
+  EXPECT_EQ(saver->StderrText(), "");
+
+  int unused = 69;
+  while (::access(("/tmp/.X11-unix/X" + std::to_string(unused)).c_str(), F_OK) == 0) ++unused;
+  const std::string noServer = ":" + std::to_string(unused);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string message;
+  } cases[] = {
+      {{"/S"}, {"DISPLAY=" + noServer, "WAYLAND_DISPLAY="}, "cannot open the X display '" + noServer + "'"},
+      {{"/C"}, {"DISPLAY=" + noServer, "WAYLAND_DISPLAY="}, "cannot open the X display '" + noServer + "'"},
+      {{"-root"}, {"DISPLAY=" + noServer, "WAYLAND_DISPLAY="}, "cannot open the X display '" + noServer + "'"},
+      {{"/S"}, {"DISPLAY=", "WAYLAND_DISPLAY="}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {{"/C"}, {"DISPLAY=", "WAYLAND_DISPLAY="}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{exe};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto p = Start(argv, c.env);
+    const std::string what = c.args[0] + " with " + c.env[0];
+    ASSERT_TRUE(p->WaitExit(kStartMs)) << what;
+    EXPECT_EQ(p->ExitCode, 1) << what;
+    EXPECT_NE(p->StderrText().find(c.message), std::string::npos) << what << ": " << p->StderrText();
+    EXPECT_TRUE(RuntimeEntries().empty()) << what << ": files left behind";
+  }
 }
 
 TEST_F(PlayerWindow, HostedPlayersRunSideBySideEachWithItsFolderAndItsSettings) {

@@ -3,6 +3,7 @@
 // desktop entries with the switches of the mode dispatch.
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "app/PlayerFlow.hpp"
 #include "app/ProgramPath.hpp"
@@ -17,9 +18,9 @@
 #endif
 
 namespace {
-bool Set(const char* name) {
+std::string Env(const char* name) {
   const char* v = std::getenv(name);
-  return v && *v;
+  return v ? v : "";
 }
 }  // namespace
 
@@ -34,13 +35,14 @@ int main(int argc, char** argv) {
   std::optional<lumi::TX11Platform> x11;
   std::optional<lumi::TWaylandPlatform> wayland;
   return lumi::RunPlayer(start, [&](const lumi::TPlayerOptions& opts) -> lumi::IPlayerPlatform& {
+    const lumi::TDisplayNames names{Env("DISPLAY"), Env("WAYLAND_DISPLAY"), Env("XDG_RUNTIME_DIR")};
     lumi::TWindowSystemsFound found;
-    found.X11 = Set("DISPLAY");
+    found.X11 = !names.X11.empty();
     // Only a session that names its compositor is asked; a start forced onto X11 asks none.
-    found.Wayland = opts.Backend != "x11" && Set("WAYLAND_DISPLAY") && lumi::WaylandDisplayReachable();
+    found.Wayland = opts.Backend != "x11" && lumi::WaylandNamed(names) && lumi::WaylandDisplayReachable();
     const lumi::TWindowSystem system = lumi::ChooseWindowSystem(opts, found);
-    // A start forced onto X11 keeps SDL's windows there too.
-    x11.emplace(system == lumi::TWindowSystem::X11 && opts.Backend == "x11" ? "x11" : "wayland,x11");
+    // SDL's windows go where the choice went.
+    x11.emplace(lumi::SdlVideoDrivers(system), names);
     if (system == lumi::TWindowSystem::X11) return *x11;
     return wayland.emplace(*x11);
   });

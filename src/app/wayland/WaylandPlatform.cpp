@@ -18,12 +18,27 @@ std::unique_ptr<IWindowHost> TWaylandPlatform::MakeSaverWindow(const TSaverWindo
   }
 }
 
-std::unique_ptr<IForeignWindow> TWaylandPlatform::MakePreviewWindow(uint64_t id) {
+namespace {
+bool HaveX11Display() {
   const char* display = std::getenv("DISPLAY");
-  if (display && *display) return Desktop.MakePreviewWindow(id);
+  return display && *display;
+}
+}  // namespace
+
+std::unique_ptr<IForeignWindow> TWaylandPlatform::MakePreviewWindow(uint64_t id) {
+  if (HaveX11Display()) return Desktop.MakePreviewWindow(id);
   throw std::runtime_error(
       "a preview inside another program's window (/P) needs an X11 display; a Wayland session without "
       "XWayland has none");
+}
+
+int TWaylandPlatform::RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,
+                                        const std::atomic<bool>* stop) {
+  if (HaveX11Display()) return Desktop.RunSettingsDialog(exePath, owner, stop);
+  ReportError(
+      "the settings dialog (/C) is an X11 window and needs an X11 display; a Wayland session without XWayland "
+      "has none (DISPLAY is not set)");
+  return 1;
 }
 
 }  // namespace lumi

@@ -24,10 +24,9 @@ class TWaylandPlatform final : public IPlayerPlatform {
   // Through XWayland when there is an X11 display; else refused (Wayland has no foreign windows).
   std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
   std::unique_ptr<IPlayerAudio> MakeAudio() override { return Desktop.MakeAudio(); }
+  // Through XWayland when there is an X11 display; else a message saying so.
   int RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,
-                        const std::atomic<bool>* stop) override {
-    return Desktop.RunSettingsDialog(exePath, owner, stop);
-  }
+                        const std::atomic<bool>* stop) override;
   void ReportError(const std::string& message) override { Desktop.ReportError(message); }
 
  private:

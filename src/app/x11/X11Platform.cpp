@@ -1,5 +1,8 @@
 #include "app/x11/X11Platform.hpp"
 
+#include <stdexcept>
+#include <utility>
+
 #include "app/ErrorReport.hpp"
 #include "bindings/fltk/FltkConfigDialog.hpp"
 #include "bindings/sdl/SdlApp.hpp"
@@ -23,13 +26,23 @@ class TSdlPlayerAudio final : public IPlayerAudio {
 };
 }  // namespace
 
-TX11Platform::TX11Platform(const char* videoDrivers) { PrepareSdl(kAppTitle, videoDrivers); }
+TX11Platform::TX11Platform(const char* videoDrivers, TDisplayNames names) : Names(std::move(names)) {
+  PrepareSdl(kAppTitle, videoDrivers);
+}
 
 std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) {
   return MakeSaverWindow(TSaverWindowRequest{placement, hostWindow, false});
 }
 
 std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(const TSaverWindowRequest& request) {
+  try {
+    return MakeWindow(request);
+  } catch (const ENoDisplay&) {
+    throw std::runtime_error(NoDisplayMessage(Names));
+  }
+}
+
+std::unique_ptr<IWindowHost> TX11Platform::MakeWindow(const TSaverWindowRequest& request) {
   switch (request.Placement) {
     case TSaverPlacement::HostWindow:
       return std::make_unique<TX11Host>(request.HostWindow);
@@ -42,12 +55,23 @@ std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(const TSaverWindowReq
       request.AllMonitors ? TSdlWindow::TKind::EveryMonitor : TSdlWindow::TKind::FullScreen, kAppTitle);
 }
 
-std::unique_ptr<IForeignWindow> TX11Platform::MakePreviewWindow(uint64_t id) { return std::make_unique<TX11Window>(id); }
+std::unique_ptr<IForeignWindow> TX11Platform::MakePreviewWindow(uint64_t id) {
+  try {
+    return std::make_unique<TX11Window>(id);
+  } catch (const ENoDisplay&) {
+    throw std::runtime_error(NoDisplayMessage(Names));
+  }
+}
 
 std::unique_ptr<IPlayerAudio> TX11Platform::MakeAudio() { return std::make_unique<TSdlPlayerAudio>(); }
 
 int TX11Platform::RunSettingsDialog(const std::string& exePath, std::optional<uint64_t>,
                                     const std::atomic<bool>* stop) {
+  // The toolkit ends the process with a bare line of its own when the display does not open.
+  if (!X11DisplayOpens()) {
+    ReportError(NoDisplayMessage(Names));
+    return 1;
+  }
   return RunConfigDialog(exePath, stop);
 }
 

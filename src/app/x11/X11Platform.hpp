@@ -3,14 +3,16 @@
 // screen-saver host and of the preview through Xlib, the settings dialog on FLTK, messages on
 // standard error.
 #include "app/PlayerPlatform.hpp"
+#include "app/WindowSystemChoice.hpp"
 
 namespace lumi {
 
 class TX11Platform final : public IPlayerPlatform {
  public:
   // Makes SDL's process-wide settings before any SDL subsystem starts; `videoDrivers` is SDL's
-  // order of window systems for the player's own windows.
-  explicit TX11Platform(const char* videoDrivers = "wayland,x11");
+  // order of window systems for the player's own windows. `names` are the session's displays,
+  // which a window or dialog that cannot be made names.
+  explicit TX11Platform(const char* videoDrivers = "wayland,x11", TDisplayNames names = {});
 
   bool CanHost() const override { return true; }
   std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
@@ -22,6 +24,10 @@ class TX11Platform final : public IPlayerPlatform {
   int RunSettingsDialog(const std::string& exePath, std::optional<uint64_t> owner,
                         const std::atomic<bool>* stop) override;
   void ReportError(const std::string& message) override;
+
+ private:
+  std::unique_ptr<IWindowHost> MakeWindow(const TSaverWindowRequest& request);
+  TDisplayNames Names;
 };
 
 }  // namespace lumi

@@ -93,7 +93,7 @@ TSdlWindow::TSdlWindow(TKind kind, const std::string& title) : Kind(kind) {
   // blanking and power saving.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+    throw ENoDisplay(std::string("cannot open the display: ") + SDL_GetError());
   // Software surfaces straight to X (MIT-SHM): cheaper than a GL texture per frame, and the same
   // with or without a GPU. SDL's Wayland driver has no software surface of its own: there the
   // window surface goes through SDL's renderer.

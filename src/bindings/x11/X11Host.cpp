@@ -141,9 +141,15 @@ struct TX11Window::TImpl {
   const XImage* LentImage = nullptr;
 };
 
+bool X11DisplayOpens() {
+  Display* d = XOpenDisplay(nullptr);
+  if (d) XCloseDisplay(d);
+  return d != nullptr;
+}
+
 TX11Window::TX11Window(uint64_t window) : Impl(std::make_unique<TImpl>()) {
   Impl->Dpy = XOpenDisplay(nullptr);
-  if (!Impl->Dpy) throw std::runtime_error("cannot open the X display");
+  if (!Impl->Dpy) throw ENoDisplay(std::string("cannot open the X display '") + XDisplayName(nullptr) + "'");
   XSetErrorHandler(&RecordXError);
   Win = window ? window : uint64_t(DefaultRootWindow(Impl->Dpy));
   Impl->Win = Window(Win);
@@ -278,19 +284,24 @@ void TX11Window::WatchStructure() {
   XWindowAttributes a;
   gLastXError = 0;
   if (!XGetWindowAttributes(Impl->Dpy, Impl->Win, &a) || gLastXError) return;
-  XSelectInput(Impl->Dpy, Impl->Win, StructureNotifyMask);
+  // Only changed parts are put while the frame stays where it was: whatever another window or
+  // the host's unmapping wiped must come back whole.
+  XSelectInput(Impl->Dpy, Impl->Win, StructureNotifyMask | ExposureMask);
   XSync(Impl->Dpy, False);
 }
 
-bool TX11Window::Poll(bool& resized) {
-  resized = false;
+bool TX11Window::Poll(TEvents& events) {
+  events = {};
   bool alive = true;
   while (XPending(Impl->Dpy)) {
     XEvent e;
     XNextEvent(Impl->Dpy, &e);
     if (e.type == DestroyNotify && e.xdestroywindow.window == Impl->Win) alive = false;
-    if (e.type == ConfigureNotify && e.xconfigure.window == Impl->Win) resized = true;
+    if (e.type == ConfigureNotify && e.xconfigure.window == Impl->Win) events.Resized = true;
+    if ((e.type == Expose && e.xexpose.window == Impl->Win) || (e.type == MapNotify && e.xmap.window == Impl->Win))
+      events.Exposed = true;
   }
+  if (events.Exposed) Impl->Shown = nullptr;
   return alive && gLastXError != BadWindow;
 }
 
@@ -317,12 +328,17 @@ TFrameMemory TX11Host::FrameMemory(int32_t index, int32_t x, int32_t y, int32_t 
 }
 
 void TX11Host::ProcessMessages() {
-  bool resized = false;
-  if (!Window.Poll(resized)) {
+  TX11Window::TEvents events;
+  if (!Window.Poll(events)) {
     Gone = true;
     CloseRequested = true;
   }
-  if (resized && Window.Size(Width, Height) && Form) Form->FormResize();
+  if (!events.Resized) return;
+  const int32_t oldW = Width, oldH = Height;
+  if (!Window.Size(Width, Height) || (Width == oldW && Height == oldH) || !Form) return;
+  // The host's window is the screen: a new size is a new screen, fitted as any other.
+  Form->FormResize();
+  Form->FormScreensChanged();
 }
 
 void TX11Host::Run(const std::atomic<bool>* stop) {

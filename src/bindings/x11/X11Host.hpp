@@ -12,10 +12,13 @@
 
 namespace lumi {
 
+// Whether the X display ($DISPLAY) opens; for pieces that would end the process without one.
+bool X11DisplayOpens();
+
 class TX11Window final : public IForeignWindow {
  public:
 
-  // Opens the display ($DISPLAY). Throws std::runtime_error when it cannot. `window` 0 means the
+  // Opens the display ($DISPLAY). Throws ENoDisplay when it cannot. `window` 0 means the
   // root window of the default screen.
   explicit TX11Window(uint64_t window);
   ~TX11Window() override;
@@ -35,10 +38,16 @@ class TX11Window final : public IForeignWindow {
   // frame to be composed in, so that PutChanged has nothing to copy; none without shared memory,
   // without the frames' pixel layout, or for a frame that does not lie inside the window.
   TFrameMemory Lend(int32_t x, int32_t y, int32_t width, int32_t height, int32_t windowW, int32_t windowH);
-  // Asks for the window's structure events (resize, destruction).
+  // Asks for the window's structure events (resize, destruction) and its exposures.
   void WatchStructure();
-  // Handles queued events; false once the window was destroyed.
-  bool Poll(bool& resized);
+  // What the queued events said.
+  struct TEvents {
+    bool Resized = false;  // the window's size or place changed
+    bool Exposed = false;  // parts of it lost their pixels (uncovered, mapped, resized)
+  };
+  // Handles queued events; false once the window was destroyed. An exposure makes the next
+  // PutChanged put the whole frame.
+  bool Poll(TEvents& events);
   // Waits until the connection has something to read or `ms` have passed.
   void WaitForEvents(int ms);
   uint64_t Id() const { return Win; }
