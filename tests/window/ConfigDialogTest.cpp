@@ -50,10 +50,10 @@ bool Near(TColor32 c, TColor32 want, int tol = 40) {
 
 // 243 x 180, the preview's own size: red sky on the left, blue on the right, and below a chequered
 // lake whose waves move every pixel they touch.
-std::vector<uint8_t> LakeScene() {
+std::vector<uint8_t> LakeScene(const std::string& description = "Boats rock at their moorings.") {
   TProjectData data;
   data.Title = "Harbour at Dusk";
-  data.Description = "Boats rock at their moorings.";
+  data.Description = description;
   TBitmap32 picture(243, 180), regions(243, 180, 0);
   for (int y = 0; y < 180; ++y)
     for (int x = 0; x < 243; ++x) {
@@ -89,8 +89,9 @@ class ConfigDialogWindow : public ::testing::Test {
   std::string SceneFolder() const { return Runtime.File("Harbour.scr"); }
 
   // The player with the scene, started with `args`; the dialog's window once it is mapped.
-  std::unique_ptr<TChild> Open(const std::vector<std::string>& args, Window& dialog) {
-    WritePackedPlayer(Scene(), LakeScene());
+  std::unique_ptr<TChild> Open(const std::vector<std::string>& args, Window& dialog,
+                               const std::string& description = "Boats rock at their moorings.") {
+    WritePackedPlayer(Scene(), LakeScene(description));
     std::vector<std::string> argv{Scene()};
     argv.insert(argv.end(), args.begin(), args.end());
     auto child = std::make_unique<TChild>(argv, std::vector<std::string>{"TMPDIR=" + Runtime.Path()});
@@ -272,6 +273,57 @@ TEST_F(ConfigDialogWindow, AnXServerThatGoesAwayLeavesNoSceneBehind) {
   EXPECT_FALSE(player.Signalled) << player.StderrText();
   EXPECT_FALSE(DirectoryExists(SceneFolder()));
   EXPECT_FALSE(FileExists(SettingsFile()));
+}
+
+// A description of five lines, the last a rule of underscores that the test finds in the grab:
+// it is drawn whole, inside the card under the title.
+TEST_F(ConfigDialogWindow, AFiveLineDescriptionShowsItsLastLineWhole) {
+  Window dialog = 0;
+  auto player = Open({"/C"}, dialog, "Boats rock.\nGulls call.\nThe tide turns.\nNight falls.\n" + std::string(30, '_'));
+  ASSERT_NE(dialog, 0u) << player->StderrText();
+  // The description's column, from below the title to the card's bottom edge.
+  constexpr int kLeft = 21, kRight = 272, kTop = 244, kCardBottom = 317;
+  const TBitmap32 shot = Grab(D, dialog);
+  int rule = -1;
+  for (int y = kTop; y < kCardBottom && rule < 0; ++y) {
+    int run = 0;
+    for (int x = kLeft; x < kRight && rule < 0; ++x) {
+      const TColor32 c = shot.Pixel(x, y);
+      run = RedOf(c) < 128 && GreenOf(c) < 128 && BlueOf(c) < 128 ? run + 1 : 0;
+      if (run >= 60) rule = y;
+    }
+  }
+  EXPECT_GE(rule, kTop) << "the last line of the description is not drawn";
+  EXPECT_LT(rule, kCardBottom - 3);
+  Click(dialog, kCancel);
+  ExpectClosedWithoutTrace(*player, "Cancel");
+}
+
+// A text too long for its box is set smaller first, then cut with an ellipsis at the end of the
+// last line that fits. Nine units of width: 9 characters a line at size 10, 10 at 9, 11 at 8.
+TEST(DialogTextWrap, ATextTooLongForItsBoxIsSetSmallerThenEndsInAnEllipsis) {
+  const auto measure = [](int size, const std::string& s) { return double(s.size()) * size / 10.0; };
+  const auto pitch = [](int size) { return size + 2; };
+  const int sizes[] = {10, 9, 8};
+  struct {
+    std::string Text;
+    int Height;
+    int Size;
+    std::vector<std::string> Lines;
+    bool Cut;
+  } cases[] = {
+      {"aaa bbb ccc", 36, 10, {"aaa bbb", "ccc"}, false},           // fits at its own size
+      {"aaa bbb ccc ddd eee", 24, 8, {"aaa bbb ccc", "ddd eee"}, false},  // fits two sizes smaller
+      {"aaa bbb ccc ddd eee fff ggg hhh", 20, 8, {"aaa bbb ccc", "ddd eee..."}, true},  // "fff" makes way for the mark
+      {"aaaaaaaaaa bbb", 5, 8, {"aaaaaaaa..."}, true},  // less than a line of room: one line
+  };
+  for (const auto& c : cases) {
+    const TFittedText fitted = FitText(c.Text, 9.0, c.Height, sizes, measure, pitch);
+    EXPECT_EQ(fitted.Size, c.Size) << c.Text;
+    EXPECT_EQ(fitted.Pitch, c.Size + 2) << c.Text;
+    EXPECT_EQ(fitted.Lines, c.Lines) << c.Text;
+    EXPECT_EQ(fitted.Cut, c.Cut) << c.Text;
+  }
 }
 
 // One character per unit of width: where the lines break is plain to see.

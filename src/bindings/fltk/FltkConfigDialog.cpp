@@ -25,6 +25,7 @@ namespace {
 
 constexpr Fl_Fontsize kFontSize = 11;  // stands in for Tahoma 8 pt
 constexpr int kLinePitch = 13;
+constexpr int kDescriptionMargin = 6;  // below the description, inside the card
 constexpr char kCaption[] = "Configuration";
 
 int TextWidth(const char* text) {
@@ -136,7 +137,12 @@ void TFltkConfigControls::Build(const TConfigControl& c) {
       widget = Title = new TTextBox(x, y, w, h, kLinePitch, false);
       Title->labelfont(FL_HELVETICA_BOLD);
       break;
-    case TConfigRole::Description: widget = Description = new TTextBox(x, y, w, h, kLinePitch, true); break;
+    case TConfigRole::Description: {
+      // Down to the card's lower margin: room for a fifth line, as the native dialog gives it.
+      const int32_t bottom = ConfigControl(c.Parent).Place.Height() - kDescriptionMargin;
+      widget = Description = new TTextBox(x, y, w, std::max(h, bottom - c.Place.Top), kLinePitch, true);
+      break;
+    }
     case TConfigRole::Label: {
       auto* label = new TTextBox(x, y, w > 0 ? w : TextWidth(c.Caption) + 1, h, kLinePitch, false);
       label->Text(c.Caption);

@@ -136,16 +136,29 @@ void TTextBox::Text(const std::string& text) {
 }
 
 void TTextBox::draw() {
-  fl_font(labelfont(), labelsize());
-  const auto measure = [](const std::string& s) { return fl_width(s.c_str(), int(s.size())); };
-  std::vector<std::string> lines =
-      Wrap ? WrapText(Value, w(), measure) : std::vector<std::string>{WrapText(Value, 1e9, measure).front()};
+  const auto measure = [this](int size, const std::string& s) {
+    fl_font(labelfont(), size);
+    return fl_width(s.c_str(), int(s.size()));
+  };
+  TFittedText fitted;
+  if (Wrap) {
+    // A text too long for the box is set a size or two smaller, lines closer with it, before it is
+    // cut with an ellipsis.
+    const int size = labelsize();
+    const int sizes[] = {size, size - 1, size - 2};
+    fitted = FitText(Value, w(), h(), sizes, measure, [&](int s) { return LinePitch - (size - s); });
+  } else {
+    fitted.Size = labelsize();
+    fitted.Pitch = LinePitch;
+    fitted.Lines = {WrapText(Value, 1e9, [&](const std::string& s) { return measure(fitted.Size, s); }).front()};
+  }
+  fl_font(labelfont(), fitted.Size);
   // The font's height centred in each line's pitch.
-  const int baseline = (LinePitch + fl_height()) / 2 - fl_descent();
+  const int baseline = (fitted.Pitch + fl_height()) / 2 - fl_descent();
   fl_push_clip(x(), y(), w(), h());
   fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
-  for (size_t i = 0; i < lines.size() && int(i + 1) * LinePitch <= h(); ++i)
-    fl_draw(lines[i].c_str(), int(lines[i].size()), x(), y() + int(i) * LinePitch + baseline);
+  for (size_t i = 0; i < fitted.Lines.size() && int(i + 1) * fitted.Pitch <= h(); ++i)
+    fl_draw(fitted.Lines[i].c_str(), int(fitted.Lines[i].size()), x(), y() + int(i) * fitted.Pitch + baseline);
   fl_pop_clip();
 }
 

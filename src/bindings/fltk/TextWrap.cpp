@@ -1,5 +1,7 @@
 #include "bindings/fltk/TextWrap.hpp"
 
+#include <algorithm>
+
 namespace lumi {
 
 namespace {
@@ -61,6 +63,33 @@ std::vector<std::string> WrapText(const std::string& text, double width,
     start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
+}
+
+TFittedText FitText(const std::string& text, double width, int height, std::span<const int> sizes,
+                    const std::function<double(int, const std::string&)>& measure,
+                    const std::function<int(int)>& pitchOf) {
+  TFittedText fitted;
+  for (const int size : sizes) {
+    fitted.Size = size;
+    fitted.Pitch = std::max(1, pitchOf(size));
+    fitted.Lines = WrapText(text, width, [&](const std::string& s) { return measure(size, s); });
+    if (int(fitted.Lines.size()) * fitted.Pitch <= height) return fitted;
+  }
+  const size_t room = size_t(std::max(1, height / std::max(1, fitted.Pitch)));
+  if (fitted.Lines.size() <= room) return fitted;
+  fitted.Lines.resize(room);
+  fitted.Cut = true;
+  // Whole characters come off the end until the mark fits behind what is left.
+  std::string& last = fitted.Lines.back();
+  const auto fits = [&] { return measure(fitted.Size, last + kEllipsis) <= width; };
+  while (!last.empty() && !fits()) {
+    size_t cut = last.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(last[cut]) & 0xC0) == 0x80) --cut;
+    last.resize(cut);
+  }
+  while (!last.empty() && last.back() == ' ') last.pop_back();
+  last += kEllipsis;
+  return fitted;
 }
 
 }  // namespace lumi
