@@ -76,10 +76,11 @@ bool IsBarePlayer(const std::string& selfFile) {
 }  // namespace
 
 const char kBarePlayerMessage[] =
-    "This is the Lumiscape player without a scene. It plays a scene packed onto it, or one named "
-    "with --scene FILE. To make a scene: 'lumiscape-tool demo DIR' writes the demo scene's files into DIR, "
-    "'lumiscape-tool pack scene.ini -o My.scr' packs the scene that scene.ini describes onto this player, and the studio "
-    "(lumiscape-studio) makes one from a photo.";
+    "This is the Lumiscape player without a scene.\n"
+    "It plays a scene packed onto it, or a scene file named with --scene FILE.\n"
+    "To make a scene: 'lumiscape-tool demo DIR' writes the demo scene's files into DIR, and "
+    "'lumiscape-tool pack scene.ini -o My.scr' packs the scene that scene.ini describes onto this "
+    "player as My.scr; the studio (lumiscape-studio) makes a scene from a photo.";
 
 int RunPlayer(const TPlayerStart& start, const TPlatformChoice& choose) {
   const std::atomic<bool>* stop = start.Stop;
