@@ -1,7 +1,8 @@
 // lumiscape-tool pack: a scene description (INI) -> project file, or the player with the scene's
 // container appended.
 //
-// The description is read as src/studio/SceneReader.hpp tells.
+// The description is read as src/studio/SceneReader.hpp tells and packed by
+// src/studio/ScenePacking.hpp, as the studio's export packs it.
 #include <cstdio>
 #include <stdexcept>
 
@@ -9,9 +10,7 @@
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/CommandLine.hpp"
-#include "scene/ContainerWriter.hpp"
-#include "scene/uProjectExtractor.hpp"
-#include "studio/SceneReader.hpp"
+#include "studio/ScenePacking.hpp"
 
 namespace lumi::tool {
 namespace {
@@ -50,39 +49,15 @@ int RunPack(const std::vector<std::string>& args) {
     std::fprintf(stderr, "lumiscape-tool pack: %s\nusage: lumiscape-tool pack %s\n", e.what(), Usage().c_str());
     return 2;
   }
-  const std::string& scene = scenes[0];
-  const std::string& out = o.Out;
-  const bool projectOnly = o.ProjectOnly;
-  std::string player = o.Player;
-
-  TReadScene p = ReadScene(TSceneSource::FromFile(scene), ExtractFileName(out));
-  auto project = WriteProjectFile(p.Project);
-  std::string bytes;
-  if (projectOnly) {
-    bytes.assign(project.begin(), project.end());
-  } else {
-    if (player.empty()) {
-      // The player beside the tool: "lumiscape", or "lumiscape.exe" on Windows.
-      player = ExtractFilePath(SelfExePath()) + "lumiscape";
-      if (!FileExists(player) && FileExists(player + ".exe")) player += ".exe";
-    }
-    auto playerBytes = ReadFileBytes(player);
-    if (!playerBytes) throw std::runtime_error("cannot read the player " + player + " (use --player PATH)");
-    int64_t offset = 0;
-    int32_t count = 0;
-    if (FindResourceBlock(player, offset, count))
-      throw std::runtime_error("the player " + player + " already carries a scene");
-    std::vector<TContainerResource> resources;
-    resources.push_back({"ZRTemp.zrp", std::move(project)});
-    for (auto& m : p.Media) resources.push_back(std::move(m));
-    auto container = WriteSceneContainer(resources, p.Header);
-    bytes.assign(playerBytes->begin(), playerBytes->end());
-    bytes.append(container.begin(), container.end());
+  TPackTarget target{o.Player, o.ProjectOnly};
+  if (!target.ProjectOnly && target.Player.empty()) {
+    // The player beside the tool: "lumiscape", or "lumiscape.exe" on Windows.
+    target.Player = ExtractFilePath(SelfExePath()) + "lumiscape";
+    if (!FileExists(target.Player) && FileExists(target.Player + ".exe")) target.Player += ".exe";
+    if (!FileExists(target.Player)) throw std::runtime_error("cannot read the player " + target.Player + " (use --player PATH)");
   }
-  if (!WriteFileAtomically(out, bytes)) throw std::runtime_error("cannot write " + out);
-  // A scene is for others to run; a project file for others to read.
-  if (!SetFileRunnable(out, !projectOnly)) throw std::runtime_error("cannot set the mode of " + out);
-  std::printf("%s\n", out.c_str());
+  PackScene(TSceneSource::FromFile(scenes[0]), o.Out, target);
+  std::printf("%s\n", o.Out.c_str());
   return 0;
 }
 

@@ -1,10 +1,11 @@
-// Export through the real lumiscape-tool and player of this build.
+// Export onto the real player of this build, packed in process as lumiscape-tool packs.
 #include <gtest/gtest.h>
 
 #include "platform/codecs/PictureEncoding.hpp"
 #include "platform/os/Files.hpp"
 #include "scene/uProjectExtractor.hpp"
 #include "studio/SceneExport.hpp"
+#include "studio/ScenePacking.hpp"
 #include "support/TempDir.hpp"
 
 namespace lumi {
@@ -35,7 +36,7 @@ class StudioExport : public ::testing::Test {
 
 TEST_F(StudioExport, PacksTheSceneInMemoryOntoThePlayerWithoutMarkingItSaved) {
   const std::string out = Dir.File("Cove.scr");
-  ExportScene(Doc, Programs, Programs.LinuxPlayer, out);
+  ExportScene(Doc, Programs.LinuxPlayer, out);
   int64_t offset = 0;
   int32_t count = 0;
   ASSERT_TRUE(FindResourceBlock(out, offset, count)) << "a container appended to the player";
@@ -47,9 +48,21 @@ TEST_F(StudioExport, PacksTheSceneInMemoryOntoThePlayerWithoutMarkingItSaved) {
   ExpectNoTemporaryLeft();
 }
 
+// The export packs what Save writes, byte for byte as `lumiscape-tool pack` packs the saved folder.
+TEST_F(StudioExport, TheExportIsWhatPackMakesOfTheSavedScene) {
+  ASSERT_TRUE(CreateFolder(Dir.File("exported")) && CreateFolder(Dir.File("saved")));
+  const std::string exported = Dir.File("exported/Cove.scr"), packed = Dir.File("saved/Cove.scr");
+  ExportScene(Doc, Programs.LinuxPlayer, exported);
+  Doc.SaveTo(Dir.File("saved/scene"));
+  PackScene(TSceneSource::FromFile(Dir.File("saved/scene/scene.ini")), packed, TPackTarget{Programs.LinuxPlayer});
+  const auto a = ReadFileBytes(exported), b = ReadFileBytes(packed);
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(*a == *b) << a->size() << " bytes exported, " << b->size() << " packed";
+}
+
 TEST_F(StudioExport, FailuresSayWhyAndLeaveNothingBehind) {
   const std::string out = Dir.File("Cove.scr");
-  ExportScene(Doc, Programs, Programs.LinuxPlayer, out);
+  ExportScene(Doc, Programs.LinuxPlayer, out);
   struct TCase {
     std::string Player, Out, Expected;
   } cases[] = {
@@ -59,7 +72,7 @@ TEST_F(StudioExport, FailuresSayWhyAndLeaveNothingBehind) {
   };
   for (const auto& c : cases) {
     try {
-      ExportScene(Doc, Programs, c.Player, c.Out);
+      ExportScene(Doc, c.Player, c.Out);
       ADD_FAILURE() << "no error for " << c.Player << " -> " << c.Out;
     } catch (const EDocumentError& e) {
       EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos) << e.what();

@@ -99,7 +99,6 @@ TEST(SceneExport, FindsThePlayersBesideTheStudioAndSaysWhyWindowsIsMissing) {
   const std::string installed = bin + "../share/lumiscape/windows/lumiscape.exe";
   auto none = [](const std::string&) { return false; };
   TExportPrograms p = FindExportPrograms(bin, "/b/win/lumiscape.exe", none);
-  EXPECT_EQ(p.Tool, bin + "lumiscape-tool");
   EXPECT_EQ(p.LinuxPlayer, bin + "lumiscape");
   EXPECT_EQ(p.WindowsPlayer, "");
   EXPECT_NE(p.WindowsMissing.find(installed), std::string::npos);
@@ -109,12 +108,6 @@ TEST(SceneExport, FindsThePlayersBesideTheStudioAndSaysWhyWindowsIsMissing) {
   p = FindExportPrograms(bin, "/b/win/lumiscape.exe", [](const std::string&) { return true; });
   EXPECT_EQ(p.WindowsPlayer, installed) << "the installed player comes first";
   EXPECT_TRUE(p.WindowsMissing.empty());
-}
-
-TEST(SceneExport, ShellQuoteKeepsEveryCharacter) {
-  EXPECT_EQ(ShellQuote("a b"), "'a b'");
-  EXPECT_EQ(ShellQuote("it's $HOME"), "'it'\\''s $HOME'");
-  EXPECT_EQ(ShellQuote(""), "''");
 }
 
 }  // namespace

@@ -855,7 +855,7 @@ void TStudioWindow::Export(bool windows) {
   std::string out = chooser.filename();
   if (ExtractFileExt(out).empty()) out += ".scr";
   try {
-    ExportScene(Document, Programs, player, out);
+    ExportScene(Document, player, out);
   } catch (const std::exception& e) {
     ShowError(e.what());
     return;
