@@ -44,15 +44,9 @@ class IPlayerPlatform {
   // Whether a screen-saver host's window (-root, -window-id, $XSCREENSAVER_WINDOW) can be played
   // in; the flow refuses hosted starts where it cannot.
   virtual bool CanHost() const = 0;
-  // The saver window, hidden, for `placement` (the value the form is given too). `hostWindow`
-  // names the host's window of a HostWindow placement; 0 is the root window. Throws
-  // std::runtime_error when there is no display or the window cannot be made.
-  virtual std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) = 0;
-  // The same for a whole request. Pieces whose full-screen window is the same whatever the
-  // monitors setting (one that shows every monitor anyway) need not override it.
-  virtual std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) {
-    return MakeSaverWindow(request.Placement, request.HostWindow);
-  }
+  // The saver window, hidden, for the request's placement (the value the form is given too).
+  // Throws std::runtime_error when there is no display or the window cannot be made.
+  virtual std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) = 0;
   // The host's preview window (/P) named by `id`. Throws std::runtime_error when the window
   // system cannot be reached.
   virtual std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) = 0;

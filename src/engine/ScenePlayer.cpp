@@ -9,7 +9,7 @@ TScenePlayer::TScenePlayer() : Project(std::make_unique<TProject>()) {}
 TScenePlayer::~TScenePlayer() { Free(); }
 
 void TScenePlayer::Free() {
-  Engine.reset();  // stops and joins every object's worker before the project goes
+  Engine.reset();  // takes every object off the ticker before the project goes
   Project.reset();
 }
 

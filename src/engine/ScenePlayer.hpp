@@ -29,7 +29,7 @@ struct TScreenPoint {
 class TScenePlayer {
  public:
   TScenePlayer();
-  // Frees the engine (its objects' workers stop) before the project.
+  // Frees the engine (its objects stop ticking) before the project.
   ~TScenePlayer();
   TScenePlayer(const TScenePlayer&) = delete;
   TScenePlayer& operator=(const TScenePlayer&) = delete;

@@ -43,7 +43,7 @@ class TAnimEngine {
   // The picture to show after RenderFrame: the Composite when anything is drawn over the water,
   // else the WaveLayer.
   TBitmap32& OutputBitmap();
-  // Holds every object's worker while no screen shows the frames, and lets them go on.
+  // Holds every object (no steps) while no screen shows the frames, and lets them go on.
   void Hold(bool hold);
   // Switches the weather layer; a fresh snow or rain layer for the current frame size.
   void SetWeather(bool on);

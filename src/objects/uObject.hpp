@@ -4,14 +4,11 @@
 // the objects text (TObjectSettings; the keys in uObjectKeys.hpp) and, privately, the state of
 // placement, motion and schedule; TImgObject and TGifObject load and draw the picture;
 // TAnimObjects is the scene's list; TObjectThread is the worker that ticks an object every 5 ms.
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "objects/ObjectSettings.hpp"

@@ -1,4 +1,5 @@
-// The object list and the per-object worker thread.
+// The object list and each object's place on the ticker (TObjectThread: the object's rounds,
+// not a thread of its own).
 #include "objects/uObject.hpp"
 #include "objects/uObjectKeys.hpp"
 #include "objects/ObjectTicker.hpp"
@@ -47,7 +48,7 @@ void TAnimObjects::Add(std::unique_ptr<TAnimObject> obj) {
 }
 
 void TAnimObjects::Clear() {
-  // In list order; each destructor ends its worker before the pictures go.
+  // In list order; each destructor takes its object off the ticker before the pictures go.
   for (auto& item : Items) item.reset();
   Items.clear();
 }

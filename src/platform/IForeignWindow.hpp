@@ -1,6 +1,6 @@
 #pragma once
 // A window another program owns, known only by its id, that the player draws one picture into
-// (the host's preview). The X11 binding fills it in; tests use a fake.
+// (the host's preview). The X11 and Win32 bindings fill it in; tests use a fake.
 #include <cstdint>
 
 #include "platform/TBitmap32.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // What the saver window's logic needs from a window system, and what the window system calls
-// back. The SDL and X11 bindings fill in IWindowHost and drive a TFormEvents; the tests use a
-// fake of each.
+// back. The SDL, X11, Wayland and Win32 bindings fill in IWindowHost and drive a TFormEvents; the
+// tests use a fake of each.
 #include <atomic>
 #include <cstdint>
 #include <span>

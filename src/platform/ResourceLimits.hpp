@@ -24,7 +24,7 @@ inline constexpr int64_t kMaxResourceBytes = 256LL * 1024 * 1024;
 inline constexpr int64_t kMaxExtractedBytes = 1024LL * 1024 * 1024;
 // Resources a container may list: header, project, objects, eight sounds and the music, with room.
 inline constexpr int32_t kMaxResources = 1024;
-// Scene objects: each has a worker thread and its own pictures.
+// Scene objects: each is stepped every 5 ms and has its own pictures.
 inline constexpr int32_t kMaxObjects = 512;
 // Frames of one GIF: no real animation comes near; each frame costs bookkeeping of its own.
 inline constexpr int32_t kMaxGifFrames = 65536;

@@ -266,7 +266,7 @@ void TfmStndAlneScr::FormClose() {
   Closing = true;
   try {
     Screens.Free();
-    Scene.Free();  // stops and joins every object's worker before the project goes
+    Scene.Free();  // takes every object off the ticker before the project goes
   } catch (...) {
   }
   try {

@@ -38,7 +38,7 @@ class TScreenScenes {
   bool Shows(const TScenePlayer& player) const;
   // Calls `f` once for every player that some screen shows.
   void ForEachShown(const std::function<void(TScenePlayer&)>& f) const;
-  // Frees the players made here (their objects' workers stop) and forgets the first.
+  // Frees the players made here (their objects stop ticking) and forgets the first.
   void Free();
 
  private:

@@ -20,7 +20,7 @@ void TProject::CreateParts() {
 }
 
 void TProject::FreeParts() {
-  Objects.Clear();  // every object's worker is joined before its pictures go
+  Objects.Clear();  // every object is off the ticker before its pictures go
   Weather = TWeatherParam();
   Background = TBitmap32();
   WaveMap = TBitmap32();

@@ -43,7 +43,6 @@ void TfmCOnfig::FormShow() {
     // A stored speed that is no step of the track bar leaves it at 0 (10 percent).
     for (int32_t i = 0; i < int32_t(SpeedTable.size()); ++i)
       if (SpeedTable[size_t(i)] == s.Speed) SetSpeedPosition(i);
-    Scene.Project->SetSpeed(SpeedTable[size_t(Controls.SpeedPosition())]);
     if (!LoadError.empty()) Controls.ShowMessage(LoadError);
   } catch (const std::exception& e) {
     Controls.ShowMessage(e.what());
@@ -68,7 +67,6 @@ void TfmCOnfig::cbStretchClick() {
 void TfmCOnfig::tbSpeedChange() {
   SetCheck(TConfigCheck::AutoPreview, false);
   SetPreviewRunning(Controls.Checked(TConfigCheck::AutoPreview));
-  if (Scene.Project) Scene.Project->SetSpeed(SpeedTable[size_t(Controls.SpeedPosition())]);
 }
 
 void TfmCOnfig::SpeedButton6Click() { SetSpeedPosition(kNormalSpeedPosition); }
@@ -144,7 +142,7 @@ void TfmCOnfig::FormClose() {
   try {
     SetCheck(TConfigCheck::AutoPreview, false);
     Controls.SetTimerEnabled(false);
-    Scene.Free();  // the objects' workers stop before the project goes
+    Scene.Free();  // the objects stop ticking before the project goes
     PreviewBitmap.reset();
     RemoveExtractedFiles();
   } catch (...) {

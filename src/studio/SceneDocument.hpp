@@ -48,7 +48,6 @@ class TSceneDocument {
   bool Modified() const { return History.Modified(); }
   // The title, else the name of the file it came from.
   std::string Name() const;
-  const std::string& SourcePath() const { return Source; }
   const TSceneDescription& Description() const { return Desc; }
   const TBitmap32& Photo() const { return PhotoBitmap; }
   // Pixels in the region colour table (index 0 is no region).

@@ -67,7 +67,7 @@ void TScenePreview::Start(const TSceneDocument& document, const TPreviewOptions&
 }
 
 void TScenePreview::Stop() {
-  Player.reset();  // the objects' workers stop before their files go
+  Player.reset();  // the objects stop ticking before their files go
   Media.reset();
   SoundInfo = TPreviewSound();
 }

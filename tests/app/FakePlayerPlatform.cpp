@@ -55,20 +55,15 @@ class TFakeAudio final : public IPlayerAudio {
 };
 }  // namespace
 
-std::unique_ptr<IWindowHost> TFakePlayerPlatform::MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) {
-  switch (placement) {
+std::unique_ptr<IWindowHost> TFakePlayerPlatform::MakeSaverWindow(const TSaverWindowRequest& request) {
+  switch (request.Placement) {
     case TSaverPlacement::FullScreen: Calls.push_back("saver window: full screen"); break;
     case TSaverPlacement::StandAlone: Calls.push_back("saver window: stand-alone"); break;
-    case TSaverPlacement::HostWindow: Calls.push_back("saver window: host " + std::to_string(hostWindow)); break;
+    case TSaverPlacement::HostWindow: Calls.push_back("saver window: host " + std::to_string(request.HostWindow)); break;
   }
+  if (request.AllMonitors) Calls.back() += ", every monitor";
   if (!WindowFailure.empty()) throw std::runtime_error(WindowFailure);
   return std::make_unique<TWindowProxy>(Window);
-}
-
-std::unique_ptr<IWindowHost> TFakePlayerPlatform::MakeSaverWindow(const TSaverWindowRequest& request) {
-  std::unique_ptr<IWindowHost> window = MakeSaverWindow(request.Placement, request.HostWindow);
-  if (request.AllMonitors) Calls.back() += ", every monitor";
-  return window;
 }
 
 std::unique_ptr<IForeignWindow> TFakePlayerPlatform::MakePreviewWindow(uint64_t id) {

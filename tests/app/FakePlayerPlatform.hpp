@@ -23,8 +23,8 @@ class TFakePlayerPlatform final : public IPlayerPlatform {
   std::vector<std::string> PreviewErrors;  // what the host's preview left on the quiet way
 
   bool CanHost() const override { return Hosting; }
-  std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
-  // Written down as the other, with ", every monitor" when the request asks for it.
+  // Written down as "saver window: full screen", "...: stand-alone" or "...: host <id>", with
+  // ", every monitor" when the request asks for it.
   std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) override;
   std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
   std::unique_ptr<IPlayerAudio> MakeAudio() override;

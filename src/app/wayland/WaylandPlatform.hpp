@@ -14,12 +14,9 @@ class TWaylandPlatform final : public IPlayerPlatform {
 
   // A screen-saver host's window is an X11 window: XScreenSaver starts its players on X11.
   bool CanHost() const override { return false; }
-  // Full screen: one layer surface per output; a compositor without layer-shell gets a
-  // full-screen SDL window instead, with the reason on standard error.
-  std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override {
-    return MakeSaverWindow(TSaverWindowRequest{placement, hostWindow, false});
-  }
-  // Every output shows the scene anyway; the fallback window keeps the request's monitors.
+  // Full screen: one layer surface per output (every output shows the scene); a compositor
+  // without layer-shell gets a full-screen SDL window instead, with the reason on standard
+  // error, which keeps the request's monitors.
   std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) override;
   // Through XWayland when there is an X11 display; else refused (Wayland has no foreign windows).
   std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;

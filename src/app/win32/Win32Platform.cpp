@@ -25,10 +25,6 @@ class TWin32PlayerAudio final : public IPlayerAudio {
 };
 }  // namespace
 
-std::unique_ptr<IWindowHost> TWin32Platform::MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) {
-  return MakeSaverWindow(TSaverWindowRequest{placement, hostWindow, false});
-}
-
 std::unique_ptr<IWindowHost> TWin32Platform::MakeSaverWindow(const TSaverWindowRequest& request) {
   switch (request.Placement) {
     case TSaverPlacement::HostWindow:

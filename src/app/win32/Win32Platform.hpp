@@ -13,9 +13,8 @@ class TWin32Platform final : public IPlayerPlatform {
  public:
   // Windows' screen-saver host draws its previews through /P; it has no hosted players.
   bool CanHost() const override { return false; }
-  // Throws std::logic_error for a HostWindow placement, which CanHost rules out.
-  std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
-  // Full screen with AllMonitors: a window on every monitor, each a screen of the window.
+  // Full screen with AllMonitors: a window on every monitor, each a screen of the window. Throws
+  // std::logic_error for a HostWindow placement, which CanHost rules out.
   std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) override;
   std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
   std::unique_ptr<IPlayerAudio> MakeAudio() override;

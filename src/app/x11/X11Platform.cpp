@@ -30,10 +30,6 @@ TX11Platform::TX11Platform(const char* videoDrivers, TDisplayNames names) : Name
   PrepareSdl(kAppTitle, videoDrivers);
 }
 
-std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) {
-  return MakeSaverWindow(TSaverWindowRequest{placement, hostWindow, false});
-}
-
 std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(const TSaverWindowRequest& request) {
   try {
     return MakeWindow(request);

@@ -15,7 +15,6 @@ class TX11Platform final : public IPlayerPlatform {
   explicit TX11Platform(const char* videoDrivers = "wayland,x11", TDisplayNames names = {});
 
   bool CanHost() const override { return true; }
-  std::unique_ptr<IWindowHost> MakeSaverWindow(TSaverPlacement placement, uint64_t hostWindow) override;
   // Full screen with AllMonitors: an SDL window on every display, each a screen of the window.
   std::unique_ptr<IWindowHost> MakeSaverWindow(const TSaverWindowRequest& request) override;
   std::unique_ptr<IForeignWindow> MakePreviewWindow(uint64_t id) override;
