@@ -130,113 +130,81 @@ void TAnimEngine::RenderFrame() {
     Water.Forget();
   }
   Water.BeginFrame(Phase);
-
-  // With overlays the Composite starts as a copy of the WaveLayer. Rows are copied as soon as no
-  // later row can write into them any more (rows of wave types 0 and 1 write up to Jitter - 1
-  // rows above themselves), while they are still in the cache.
+  // With overlays the Composite starts as a copy of the WaveLayer.
   const bool overlay = HasOverlay() && !WaveLayer.Empty() && Composite.Width == WaveLayer.Width &&
                        Composite.Height == WaveLayer.Height;
-  // Rows of wave types 0 and 1 move up by their jitter, into rows of their region above; with no
-  // jitter above 0 no row writes into another.
-  int32_t lag = 0;
-  bool rowsMove = false;
-  for (int k = 0; k < kWaveCount; ++k)
-    if (Water.Active(k) && Waves[size_t(k)]->WaveType < 2) {
-      lag = std::max(lag, Waves[size_t(k)]->Jitter);
-      rowsMove = rowsMove || Layout.JitterMax(k) > 0;
-    }
-  if (!rowsMove) lag = 0;
-  // Rows the water may have written are copied (copyRow); the others only where the overlays drew
-  // over them in the previous frame.
-  const bool copyAll = overlay && !Changes.CompositeCurrent();
-  // Rows of steady waves only (TWaveDisplacer::Steady) are written into the WaveLayer, and only
-  // where their offsets changed; the runs written go on to the Composite and into WaterChanges.
-  StraightRows.assign(size_t(Height), 0);
-  SteadyRows.assign(size_t(Height), 0);
-  WaterChanges.clear();
-  // The runs a row wrote, as part of a band of consecutive rows: a few rectangles for the window
-  // instead of a run each.
-  auto noteWritten = [&](int32_t r) {
-    for (const TRect& run : RowRuns) {
-      TRect* band = WaterChanges.empty() ? nullptr : &WaterChanges.back();
-      if (band && (band->Bottom == r || band->Bottom == r + 1)) {
-        band->Left = std::min(band->Left, run.Left);
-        band->Right = std::max(band->Right, run.Right);
-        band->Bottom = r + 1;
-      } else {
-        WaterChanges.push_back(run);
-      }
-    }
-    RowRuns.clear();
-  };
-  // The runs of steady water just written into row r of the WaveLayer go on to the Composite.
-  auto copyRuns = [&](int32_t r) {
-    for (const TRect& run : RowRuns) CopyOn(r, run.Left, run.Right);
-  };
-  // A row with moving water goes on where that water can have written it: it lands only in the
-  // rows above its own by up to the lag, in the columns of its own runs. Steady water beside it
-  // went on as written (copyRuns); the land around is restored with the overlays' rectangles
-  // below.
-  auto copyRow = [&](int32_t row) {
-    if (StraightRows[size_t(row)]) return;  // written into the Composite already
-    int32_t from = 0, to = Width;
-    if (!copyAll) {
-      if (!Layout.HasRuns(row) || SteadyRows[size_t(row)]) return;
-      from = Width;
-      to = 0;
-      // Steady water went on as it was written (RowRuns) and lands in its own row only.
-      for (int32_t r = row; r <= std::min(Height - 1, row + lag); ++r)
-        for (const TRegionRun& run : Layout.RunsOf(r)) {
-          if (!Water.Active(run.Region) || Water.Steady(run.Region)) continue;
-          from = std::min(from, run.From);
-          to = std::max(to, run.To);
-        }
-    }
-    CopyOn(row, from, to);
-  };
+  const TFramePlan& plan =
+      Planner.Plan(Layout, Water, Ripples, Waves, Width, Height, overlay, Changes.CompositeCurrent());
+  ComposeWater(plan);
+  Changes.BeginOverlays(overlay);
+  const bool whole = plan.CopyAll || overlay != HasOverlay();
+  AdvancePhases(elapsed);
+  DrawOverlays(elapsed);
+  ReportChanges(whole, overlay);
+}
 
+void TAnimEngine::ComposeWater(const TFramePlan& plan) {
+  WaterChanges.clear();
   for (int32_t r = 0; r < Height; ++r) {
     Water.StepRow(r);
-    if (Layout.HasRuns(r)) {
-      bool steady = true;
-      for (const TRegionRun& run : Layout.RunsOf(r)) steady = steady && Water.Steady(run.Region);
-      SteadyRows[size_t(r)] = steady;
-      if (steady) {
-        WaveRows[size_t(r)] = WaveLayer.Row(r);
-        Water.DisplaceRow(r, WaveRows.data(), true, &RowRuns);
-        if (overlay && !copyAll) copyRuns(r);
-        noteWritten(r);
-        if (overlay && r >= lag) copyRow(r - lag);
-        continue;
-      }
-      const bool straight = overlay && Ripples.RowRewritten(r);
-      StraightRows[size_t(r)] = straight;
-      WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
-      // In the WaveLayer, the runs of steady waves beside moving ones are kept too.
-      Water.DisplaceRow(r, WaveRows.data(), !straight, &RowRuns);
-      if (overlay && !copyAll && !straight) copyRuns(r);
-      noteWritten(r);
-      // The land between the runs: while no row moves into another, only the overlays draw over
-      // it, so it goes on whole only into a Composite that is not current, and otherwise where
-      // the overlays' rectangles say (below). Rows that move may land anywhere in their region's
-      // column, so then it goes on whole, before the rows below write into it.
-      if (straight && (copyAll || rowsMove)) CopyLand(r, 0, Width);
-    }
-    if (overlay && r >= lag) copyRow(r - lag);
+    WriteWaterRow(plan, r);
+    // A row is copied as soon as no later row can write into it, while it is still in the cache.
+    if (plan.CopiesRows() && r >= plan.Lag) CopyRow(plan, r - plan.Lag);
   }
-  if (overlay)
-    for (int32_t row = std::max(0, Height - lag); row < Height; ++row) copyRow(row);
-  if (overlay && !copyAll) {
-    for (const TRect& d : Changes.Dirty())
-      for (int32_t row = d.Top; row < d.Bottom; ++row)
-        if (!StraightRows[size_t(row)])
-          CopyOn(row, d.Left, d.Right);
-        else if (!rowsMove)
-          CopyLand(row, d.Left, d.Right);  // its water is this frame's already
-  }
-  Changes.BeginOverlays(overlay);
-  const bool whole = copyAll || overlay != HasOverlay();
+  if (plan.CopiesRows())
+    for (int32_t row = std::max(0, Height - plan.Lag); row < Height; ++row) CopyRow(plan, row);
+  if (plan.RestoreOverlays()) RestoreOverlays(plan);
+}
 
+void TAnimEngine::WriteWaterRow(const TFramePlan& plan, int32_t r) {
+  const TRowKind kind = plan.Rows[size_t(r)].Kind;
+  if (kind == TRowKind::Land) return;
+  const bool straight = kind == TRowKind::Straight;
+  WaveRows[size_t(r)] = straight ? Composite.Row(r) : WaveLayer.Row(r);
+  // In the WaveLayer, the runs of steady waves (beside moving ones too) are kept while their
+  // offsets stay; the runs written go on to the Composite as they are.
+  Water.DisplaceRow(r, WaveRows.data(), !straight, &RowRuns);
+  if (plan.CopyWrittenRuns() && !straight)
+    for (const TRect& run : RowRuns) CopyOn(r, run.Left, run.Right);
+  NoteWritten(r);
+  // The land between the runs: while no row moves into another, only the overlays draw over it,
+  // so it goes on whole only into a Composite that is not current, and otherwise where the
+  // overlays' rectangles say (RestoreOverlays). Rows that move may land anywhere in their
+  // region's column, so then it goes on whole, before the rows below write into it.
+  if (straight && plan.LandWhole()) CopyLand(r, 0, Width);
+}
+
+void TAnimEngine::CopyRow(const TFramePlan& plan, int32_t row) {
+  const TRowPlan& p = plan.Rows[size_t(row)];
+  CopyOn(row, p.CopyFrom, p.CopyTo);
+}
+
+void TAnimEngine::RestoreOverlays(const TFramePlan& plan) {
+  for (const TRect& d : Changes.Dirty())
+    for (int32_t row = d.Top; row < d.Bottom; ++row)
+      if (plan.Rows[size_t(row)].Kind != TRowKind::Straight)
+        CopyOn(row, d.Left, d.Right);
+      else if (!plan.RowsMove)
+        CopyLand(row, d.Left, d.Right);  // its water is this frame's already
+}
+
+// The runs row r wrote, as part of a band of consecutive rows: a few rectangles for the window
+// instead of a run each.
+void TAnimEngine::NoteWritten(int32_t r) {
+  for (const TRect& run : RowRuns) {
+    TRect* band = WaterChanges.empty() ? nullptr : &WaterChanges.back();
+    if (band && (band->Bottom == r || band->Bottom == r + 1)) {
+      band->Left = std::min(band->Left, run.Left);
+      band->Right = std::max(band->Right, run.Right);
+      band->Bottom = r + 1;
+    } else {
+      WaterChanges.push_back(run);
+    }
+  }
+  RowRuns.clear();
+}
+
+void TAnimEngine::AdvancePhases(int32_t elapsed) {
   for (int k = 0; k < kWaveCount; ++k) {
     const TWaveParam& p = *Waves[size_t(k)];
     // The product is a 32-bit integer, wrapping as such; the rest is real arithmetic.
@@ -246,7 +214,9 @@ void TAnimEngine::RenderFrame() {
     const bool backwards = p.WaveType == 0 || p.WaveType == 4 || p.WaveType == 5;
     Phase[size_t(k)] = int32_t(backwards ? uint32_t(Phase[size_t(k)]) - step : uint32_t(Phase[size_t(k)]) + step);
   }
+}
 
+void TAnimEngine::DrawOverlays(int32_t elapsed) {
   if (Objects) {
     // The objects' due steps are taken here, on the frame's thread, so that the worker need not
     // wake for them while frames come.
@@ -255,7 +225,9 @@ void TAnimEngine::RenderFrame() {
   }
   if (WeatherOn) Overlays.DrawWeather(Project->Weather, Speed, elapsed);
   if (ShowClock) Overlays.DrawClock(*Clock);
+}
 
+void TAnimEngine::ReportChanges(bool whole, bool overlay) {
   // Steady waves changed the runs they wrote; the others may have changed all they reach.
   WaterReach.assign(WaterChanges.begin(), WaterChanges.end());
   for (int k = 0; k < kWaveCount; ++k)

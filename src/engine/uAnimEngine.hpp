@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/FramePlan.hpp"
 #include "engine/WaveMath.hpp"
 #include "engine/uChangeTracker.hpp"
 #include "engine/uClock.hpp"
@@ -69,6 +70,18 @@ class TAnimEngine {
 
   bool HasOverlay() const;
   void BuildReflection();
+  // The steps of a frame, in this order: the water's rows as the plan says, the wave phases of
+  // the next frame, the overlays, and what changed.
+  void ComposeWater(const TFramePlan& plan);
+  void WriteWaterRow(const TFramePlan& plan, int32_t r);
+  // Row `row`'s columns that the plan copies from the WaveLayer on to the Composite.
+  void CopyRow(const TFramePlan& plan, int32_t row);
+  // Puts back what the overlays drew in the previous frame, from the WaveLayer.
+  void RestoreOverlays(const TFramePlan& plan);
+  void NoteWritten(int32_t r);
+  void AdvancePhases(int32_t elapsed);
+  void DrawOverlays(int32_t elapsed);
+  void ReportChanges(bool whole, bool overlay);
   // Copies row `row` of the WaveLayer to the Composite from column `from` up to `to` (nothing
   // when `to` <= `from`).
   void CopyOn(int32_t row, int32_t from, int32_t to);
@@ -92,6 +105,7 @@ class TAnimEngine {
   TWaveDisplacer Water;
   TChangeTracker Changes;
   TOverlays Overlays{Composite, Changes};
+  TFramePlanner Planner;
 
   TProject* Project = nullptr;
   TBitmap32* Background = nullptr;
@@ -103,8 +117,6 @@ class TAnimEngine {
   // Where the water of each row goes: the WaveLayer's row, or the Composite's for a row written
   // straight into it.
   std::vector<TColor32*> WaveRows;
-  std::vector<uint8_t> StraightRows;  // this frame's rows written straight into the Composite
-  std::vector<uint8_t> SteadyRows;    // this frame's rows of steady waves only
   std::vector<TRect> RowRuns;         // the runs of steady waves the current row wrote
   std::vector<TRect> WaterChanges;    // bands of rows around the runs of steady waves written
   std::vector<TRect> WaterReach;      // this frame's rectangles the water may have written

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's inner state for tests: the pictures it composes, the wave phases (which a test
-// may set to reach far phases at once), the weather layers and the region layout as of Start.
+// may set to reach far phases at once), the weather layers, the region layout as of Start and
+// the last frame's plan.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,8 @@ class TAnimEngineProbe {
   int32_t RegionBottom(int k) const { return E.Layout.Bottom(k); }
   // The row offset of every column of region k.
   const std::vector<int32_t>& Jitter(int k) const { return E.Layout.Jitter(k); }
+  // The plan of the frame rendered last.
+  const TFramePlan& Plan() const { return E.Planner.Last(); }
 
  private:
   TAnimEngine& E;
