@@ -271,85 +271,108 @@ void TWaveDisplacer::DisplaceRun(int32_t r, const TRegionRun& run, TColor32* con
 }
 
 // Wave types 0 and 1 and waves without ripple: one offset for the whole row plus the column's
-// jitter.
+// jitter. The run goes as one block where it can, else by the map's runs (no sway) or the
+// columns' stretches (sway), pixel by pixel where the layout keeps no blocks.
 template <bool Sway>
 void TWaveDisplacer::ShiftRun(int32_t r, const TRegionRun& run, TColor32* const* rows) const {
+  const TShift shift = ShiftOf(r, run);
+  if (!Sway && run.Up >= 0 && Layout->JitterRunEnd(run.Region)[run.From] >= run.To && ShiftBlock(shift, run, rows))
+    return;
+  if (!Layout->ShiftBlocks(run.Region))
+    ShiftPixels<Sway>(shift, run, rows);
+  else if (!Sway)
+    ShiftMapRuns(shift, run, rows);
+  else
+    ShiftColumnStretches(shift, run, rows);
+}
+
+TWaveDisplacer::TShift TWaveDisplacer::ShiftOf(int32_t r, const TRegionRun& run) const {
   const int k = run.Region;
-  const int32_t from = run.From, to = run.To;
   const TWaveParam& p = *Waves[size_t(k)];
   const TWaveState& w = State[size_t(k)];
-  const bool jitterRows = p.WaveType < 2;
-  const int64_t base = p.Ripple ? r + w.V : r;  // the jitter comes off below
+  TShift s;
+  s.Row = r;
+  s.JitterRows = p.WaveType < 2;
+  s.Base = p.Ripple ? r + w.V : r;  // the jitter comes off below
   // With ripple, types beyond 0 and 1 keep the row's offset and take no jitter (types 2..5
   // reach here only without ripple).
-  const bool rippleJitterKept = p.Ripple && !jitterRows;
-  const int32_t* const jitter = Layout->Jitter(k).data();
-  const int64_t lastRow = Height - 1, lastCol = Width - 1;
+  s.RippleJitterKept = p.Ripple && !s.JitterRows;
+  s.Jitter = Layout->Jitter(k).data();
+  s.Sideways = w.S;
+  return s;
+}
+
+// One jitter for the whole run: one block, when both rows lie inside the region in every column.
+bool TWaveDisplacer::ShiftBlock(const TShift& s, const TRegionRun& run, TColor32* const* rows) const {
+  const int64_t j = s.Jitter[run.From];
+  const int64_t src = s.SourceRow(j, Height), dst = s.TargetRow(j, Height);
+  if (std::min(src, dst) < int64_t(s.Row) - run.Up || std::max(src, dst) > int64_t(s.Row) + run.Down) return false;
+  std::memcpy(rows[dst] + run.From, Source + size_t(src) * size_t(Width) + size_t(run.From),
+              size_t(run.To - run.From) * sizeof(TColor32));
+  return true;
+}
+
+template <bool Sway>
+void TWaveDisplacer::ShiftPixels(const TShift& s, const TRegionRun& run, TColor32* const* rows) const {
+  const TRegionTest inRegion = Layout->Test(run.Region);
+  const int64_t lastCol = Width - 1;
+  for (int32_t x = run.From; x < run.To; ++x) {
+    const int64_t j = s.Jitter[x];
+    const int64_t src = s.SourceRow(j, Height), dst = s.TargetRow(j, Height);
+    const int64_t sx = Sway ? Clamp64(int64_t(x) - s.Sideways, 0, lastCol) : x;
+    if (inRegion(sx, dst) && inRegion(sx, src)) rows[dst][x] = Source[size_t(src) * size_t(Width) + size_t(sx)];
+  }
+}
+
+// Without sway a pixel is in the region exactly where the map says so; along a row the map's runs
+// bound the blocks that pass or fail alike.
+void TWaveDisplacer::ShiftMapRuns(const TShift& s, const TRegionRun& run, TColor32* const* rows) const {
+  const int k = run.Region;
+  const int16_t* const map = Layout->Map();
+  const int32_t* const runEnd = Layout->RowRunEnd();
+  const int32_t* const jitterEnd = Layout->JitterRunEnd(k);
   const size_t width = size_t(Width);
-  const int64_t sideways = w.S;
+  for (int32_t x = run.From; x < run.To;) {
+    const int64_t j = s.Jitter[x];
+    const int64_t src = s.SourceRow(j, Height), dst = s.TargetRow(j, Height);
+    const size_t from = size_t(src) * width + size_t(x), to = size_t(dst) * width + size_t(x);
+    if (map[from] != k || map[to] != k) {
+      ++x;
+      continue;
+    }
+    const int64_t end =
+        std::min({int64_t(run.To), int64_t(jitterEnd[x]), int64_t(runEnd[from]), int64_t(runEnd[to])});
+    TColor32* const out = rows[dst] + x;
+    if (end - x == 1)
+      *out = Source[from];
+    else
+      std::memcpy(out, Source + from, size_t(end - x) * sizeof(TColor32));
+    x = int32_t(end);
+  }
+}
+
+// With sway: up to the next change of jitter or of the column stretch (both ends bound the source
+// columns inside the picture), every pixel passes or fails the same test.
+void TWaveDisplacer::ShiftColumnStretches(const TShift& s, const TRegionRun& run, TColor32* const* rows) const {
+  const int k = run.Region;
   const TRegionTest inRegion = Layout->Test(k);
   const int32_t* const top = Layout->ColumnTop(k);
   const int32_t* const bottom = Layout->ColumnBottom(k);
   const int32_t* const jitterEnd = Layout->JitterRunEnd(k);
   const int32_t* const columnEnd = Layout->ColumnRunEnd(k);
-  const TColor32* const source = Source;
-  if (!Sway && run.Up >= 0 && jitterEnd[from] >= to) {
-    // One jitter for the whole run and both rows inside the region in every column: one block.
-    const int64_t j = jitter[from];
-    const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
-    const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
-    if (std::min(src, dst) >= int64_t(r) - run.Up && std::max(src, dst) <= int64_t(r) + run.Down) {
-      std::memcpy(rows[dst] + from, source + size_t(src) * width + size_t(from), size_t(to - from) * sizeof(TColor32));
-      return;
-    }
-  }
-  if (!Layout->ShiftBlocks(k)) {
-    for (int32_t x = from; x < to; ++x) {
-      const int64_t j = jitter[x];
-      const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
-      const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
-      const int64_t sx = Sway ? Clamp64(int64_t(x) - sideways, 0, lastCol) : x;
-      if (inRegion(sx, dst) && inRegion(sx, src)) rows[dst][x] = source[size_t(src) * width + size_t(sx)];
-    }
-    return;
-  }
-  if (!Sway) {
-    // A pixel is in the region exactly where the map says so; along a row the map's runs bound
-    // the blocks that pass or fail alike.
-    const int16_t* const map = Layout->Map();
-    const int32_t* const runEnd = Layout->RowRunEnd();
-    for (int32_t x = from; x < to;) {
-      const int64_t j = jitter[x];
-      const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
-      const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
-      const size_t s = size_t(src) * width + size_t(x), d = size_t(dst) * width + size_t(x);
-      if (map[s] != k || map[d] != k) {
-        ++x;
-        continue;
-      }
-      const int64_t end = std::min({int64_t(to), int64_t(jitterEnd[x]), int64_t(runEnd[s]), int64_t(runEnd[d])});
-      TColor32* const out = rows[dst] + x;
-      if (end - x == 1)
-        *out = source[s];
-      else
-        std::memcpy(out, source + s, size_t(end - x) * sizeof(TColor32));
-      x = int32_t(end);
-    }
-    return;
-  }
-  for (int32_t x = from; x < to;) {
-    const int64_t j = jitter[x];
-    const int64_t src = Clamp64(rippleJitterKept ? base : base - j, 0, lastRow);
-    const int64_t dst = Clamp64(jitterRows ? r - j : r, 0, lastRow);
-    const int64_t shifted = Sway ? int64_t(x) - sideways : x;
+  const int64_t lastCol = Width - 1;
+  const size_t width = size_t(Width);
+  for (int32_t x = run.From; x < run.To;) {
+    const int64_t j = s.Jitter[x];
+    const int64_t src = s.SourceRow(j, Height), dst = s.TargetRow(j, Height);
+    const int64_t shifted = int64_t(x) - s.Sideways;
     if (shifted >= 0 && shifted <= lastCol && top[shifted] >= 0) [[likely]] {
-      // Up to the next change of jitter or of the column stretch (both ends bound the source
-      // columns inside the picture), every pixel passes or fails the same test.
-      const int64_t end = std::min({int64_t(to), int64_t(jitterEnd[x]), int64_t(x) + (columnEnd[shifted] - shifted)});
+      const int64_t end =
+          std::min({int64_t(run.To), int64_t(jitterEnd[x]), int64_t(x) + (columnEnd[shifted] - shifted)});
       const int64_t t = top[shifted], b = bottom[shifted];
       if (dst >= t && dst <= b && src >= t && src <= b) {
         TColor32* const out = rows[dst] + x;
-        const TColor32* const in = source + size_t(src) * width + size_t(shifted);
+        const TColor32* const in = Source + size_t(src) * width + size_t(shifted);
         if (end - x == 1)
           *out = *in;
         else
@@ -358,8 +381,8 @@ void TWaveDisplacer::ShiftRun(int32_t r, const TRegionRun& run, TColor32* const*
       x = int32_t(end);
       continue;
     }
-    const int64_t sx = Sway ? Clamp64(shifted, 0, lastCol) : x;
-    if (inRegion(sx, dst) && inRegion(sx, src)) rows[dst][x] = source[size_t(src) * width + size_t(sx)];
+    const int64_t sx = Clamp64(shifted, 0, lastCol);
+    if (inRegion(sx, dst) && inRegion(sx, src)) rows[dst][x] = Source[size_t(src) * width + size_t(sx)];
     ++x;
   }
 }

@@ -72,6 +72,27 @@ class TWaveDisplacer {
   void RippleRun(int32_t r, int k, int32_t from, int32_t to, int32_t phaseResidue, TColor32* out) const;
   template <bool Sway>
   void ShiftRun(int32_t r, const TRegionRun& run, TColor32* const* rows) const;
+  // One row's shift of one wave: the rows a column's pixel comes from and goes to by its jitter.
+  struct TShift {
+    int32_t Row = 0;
+    bool JitterRows = false;        // wave types 0 and 1: the jitter moves the row written
+    bool RippleJitterKept = false;  // with ripple, types 2..5 take no jitter
+    int64_t Base = 0;               // the source row before the jitter
+    const int32_t* Jitter = nullptr;
+    int64_t Sideways = 0;
+    int64_t SourceRow(int64_t jitter, int32_t height) const {
+      return wave::Clamp64(RippleJitterKept ? Base : Base - jitter, 0, height - 1);
+    }
+    int64_t TargetRow(int64_t jitter, int32_t height) const {
+      return wave::Clamp64(JitterRows ? Row - jitter : Row, 0, height - 1);
+    }
+  };
+  TShift ShiftOf(int32_t r, const TRegionRun& run) const;
+  bool ShiftBlock(const TShift& s, const TRegionRun& run, TColor32* const* rows) const;
+  template <bool Sway>
+  void ShiftPixels(const TShift& s, const TRegionRun& run, TColor32* const* rows) const;
+  void ShiftMapRuns(const TShift& s, const TRegionRun& run, TColor32* const* rows) const;
+  void ShiftColumnStretches(const TShift& s, const TRegionRun& run, TColor32* const* rows) const;
 
   const TRegionLayout* Layout = nullptr;
   const TRippleCache* Ripples = nullptr;
