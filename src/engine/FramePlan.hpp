@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/WaveMath.hpp"
-#include "engine/uRegionLayout.hpp"
-#include "engine/uRippleCache.hpp"
-#include "engine/uWaveDisplacer.hpp"
+#include "engine/RegionLayout.hpp"
+#include "engine/RippleCache.hpp"
+#include "engine/WaveDisplacer.hpp"
 
 namespace lumi {
 

@@ -11,12 +11,12 @@
 
 #include "engine/FramePlan.hpp"
 #include "engine/WaveMath.hpp"
-#include "engine/uChangeTracker.hpp"
+#include "engine/ChangeTracker.hpp"
 #include "engine/uClock.hpp"
-#include "engine/uOverlays.hpp"
-#include "engine/uRegionLayout.hpp"
-#include "engine/uRippleCache.hpp"
-#include "engine/uWaveDisplacer.hpp"
+#include "engine/Overlays.hpp"
+#include "engine/RegionLayout.hpp"
+#include "engine/RippleCache.hpp"
+#include "engine/WaveDisplacer.hpp"
 #include "platform/TBitmap32.hpp"
 #include "platform/TRect.hpp"
 

@@ -1,7 +1,7 @@
 // What the window is told to copy: the whole picture after a start, a switch of the output picture
 // or untracked drawing; otherwise the overlays of this frame and the last in tiles of 16 x 8 merged
 // down the picture, then the water's rectangles as they are.
-#include "engine/uChangeTracker.hpp"
+#include "engine/ChangeTracker.hpp"
 
 #include <gtest/gtest.h>
 

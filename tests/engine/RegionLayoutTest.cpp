@@ -1,6 +1,6 @@
 // The region layout against the map it was read from: every table the row loops trust instead of
 // the map must say what the map says.
-#include "engine/uRegionLayout.hpp"
+#include "engine/RegionLayout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/uChangeTracker.hpp"
+#include "engine/ChangeTracker.hpp"
 #include "engine/uClock.hpp"
 #include "engine/uRain.hpp"
 #include "engine/uSnow.hpp"

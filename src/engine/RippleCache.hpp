@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/WaveMath.hpp"
-#include "engine/uRegionLayout.hpp"
+#include "engine/RegionLayout.hpp"
 
 namespace lumi {
 

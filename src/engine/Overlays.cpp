@@ -1,4 +1,4 @@
-#include "engine/uOverlays.hpp"
+#include "engine/Overlays.hpp"
 
 #include <optional>
 

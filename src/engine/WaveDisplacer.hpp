@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/WaveMath.hpp"
-#include "engine/uRegionLayout.hpp"
-#include "engine/uRippleCache.hpp"
+#include "engine/RegionLayout.hpp"
+#include "engine/RippleCache.hpp"
 #include "platform/TBitmap32.hpp"
 #include "platform/TRect.hpp"
 

@@ -1,4 +1,4 @@
-#include "engine/uWaveDisplacer.hpp"
+#include "engine/WaveDisplacer.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/uChangeTracker.hpp"
+#include "engine/ChangeTracker.hpp"
 
 #include <algorithm>
 #include <cstring>

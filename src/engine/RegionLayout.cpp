@@ -1,4 +1,4 @@
-#include "engine/uRegionLayout.hpp"
+#include "engine/RegionLayout.hpp"
 
 #include <algorithm>
 #include <climits>

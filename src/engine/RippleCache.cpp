@@ -1,4 +1,4 @@
-#include "engine/uRippleCache.hpp"
+#include "engine/RippleCache.hpp"
 
 #include <algorithm>
 #include <cmath>
