@@ -9,7 +9,7 @@
 #include "app/ProgramPath.hpp"
 #include "app/WindowSystemChoice.hpp"
 #include "app/wayland/WaylandPlatform.hpp"
-#include "app/x11/X11Platform.hpp"
+#include "app/linux/DesktopPlatform.hpp"
 #include "bindings/wayland/WaylandHost.hpp"
 #include "platform/os/Files.hpp"
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   start.ScreensaverWindowEnv = std::getenv("XSCREENSAVER_WINDOW");
   start.Version = LUMI_VERSION;
 
-  std::optional<lumi::TX11Platform> x11;
+  std::optional<lumi::TDesktopPlatform> desktop;
   std::optional<lumi::TWaylandPlatform> wayland;
   return lumi::RunPlayer(start, [&](const lumi::TPlayerOptions& opts) -> lumi::IPlayerPlatform& {
     const lumi::TDisplayNames names{Env("DISPLAY"), Env("WAYLAND_DISPLAY"), Env("XDG_RUNTIME_DIR")};
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     found.Wayland = opts.Backend != "x11" && lumi::WaylandNamed(names) && lumi::WaylandDisplayReachable();
     const lumi::TWindowSystem system = lumi::ChooseWindowSystem(opts, found);
     // SDL's windows go where the choice went.
-    x11.emplace(lumi::SdlVideoDrivers(system), names);
-    if (system == lumi::TWindowSystem::X11) return *x11;
-    return wayland.emplace(*x11);
+    desktop.emplace(lumi::SdlVideoDrivers(system), names);
+    if (system == lumi::TWindowSystem::X11) return *desktop;
+    return wayland.emplace(*desktop);
   });
 }

@@ -3,7 +3,7 @@
 // output; the stand-alone player and the sound on SDL (a native Wayland window), the settings
 // dialog on FLTK through XWayland, as on an X11 desktop.
 #include "app/PlayerPlatform.hpp"
-#include "app/x11/X11Platform.hpp"
+#include "app/linux/DesktopPlatform.hpp"
 
 namespace lumi {
 

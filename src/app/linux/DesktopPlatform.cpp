@@ -1,4 +1,4 @@
-#include "app/x11/X11Platform.hpp"
+#include "app/linux/DesktopPlatform.hpp"
 
 #include <stdexcept>
 #include <utility>
@@ -26,11 +26,11 @@ class TSdlPlayerAudio final : public IPlayerAudio {
 };
 }  // namespace
 
-TX11Platform::TX11Platform(const char* videoDrivers, TDisplayNames names) : Names(std::move(names)) {
+TDesktopPlatform::TDesktopPlatform(const char* videoDrivers, TDisplayNames names) : Names(std::move(names)) {
   PrepareSdl(kAppTitle, videoDrivers);
 }
 
-std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(const TSaverWindowRequest& request) {
+std::unique_ptr<IWindowHost> TDesktopPlatform::MakeSaverWindow(const TSaverWindowRequest& request) {
   try {
     return MakeWindow(request);
   } catch (const ENoDisplay&) {
@@ -38,7 +38,7 @@ std::unique_ptr<IWindowHost> TX11Platform::MakeSaverWindow(const TSaverWindowReq
   }
 }
 
-std::unique_ptr<IWindowHost> TX11Platform::MakeWindow(const TSaverWindowRequest& request) {
+std::unique_ptr<IWindowHost> TDesktopPlatform::MakeWindow(const TSaverWindowRequest& request) {
   switch (request.Placement) {
     case TSaverPlacement::HostWindow:
       return std::make_unique<TX11Host>(request.HostWindow);
@@ -51,7 +51,7 @@ std::unique_ptr<IWindowHost> TX11Platform::MakeWindow(const TSaverWindowRequest&
       request.AllMonitors ? TSdlWindow::TKind::EveryMonitor : TSdlWindow::TKind::FullScreen, kAppTitle);
 }
 
-std::unique_ptr<IForeignWindow> TX11Platform::MakePreviewWindow(uint64_t id) {
+std::unique_ptr<IForeignWindow> TDesktopPlatform::MakePreviewWindow(uint64_t id) {
   try {
     return std::make_unique<TX11Window>(id);
   } catch (const ENoDisplay&) {
@@ -59,9 +59,9 @@ std::unique_ptr<IForeignWindow> TX11Platform::MakePreviewWindow(uint64_t id) {
   }
 }
 
-std::unique_ptr<IPlayerAudio> TX11Platform::MakeAudio() { return std::make_unique<TSdlPlayerAudio>(); }
+std::unique_ptr<IPlayerAudio> TDesktopPlatform::MakeAudio() { return std::make_unique<TSdlPlayerAudio>(); }
 
-int TX11Platform::RunSettingsDialog(const std::string& exePath, std::optional<uint64_t>,
+int TDesktopPlatform::RunSettingsDialog(const std::string& exePath, std::optional<uint64_t>,
                                     const std::atomic<bool>* stop) {
   // The toolkit ends the process with a bare line of its own when the display does not open.
   if (!X11DisplayOpens()) {
@@ -71,6 +71,6 @@ int TX11Platform::RunSettingsDialog(const std::string& exePath, std::optional<ui
   return RunConfigDialog(exePath, stop);
 }
 
-void TX11Platform::ReportError(const std::string& message) { ReportOnStandardError(message); }
+void TDesktopPlatform::ReportError(const std::string& message) { ReportOnStandardError(message); }
 
 }  // namespace lumi
