@@ -26,8 +26,7 @@ const std::vector<TToolCommand>& ToolCommands() { return Registry(); }
 
 std::string PrepareOutputFolder(std::string dir) {
   if (!CreateFolder(dir)) throw std::runtime_error(FileExists(dir) ? dir + " is not a folder" : "cannot create " + dir);
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  return WithTrailingSeparator(dir);
 }
 
 }  // namespace lumi::tool
