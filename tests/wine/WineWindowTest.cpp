@@ -124,6 +124,24 @@ TProbedWindow ProbeWindow(const std::string& title) {
   return w;
 }
 
+// A path of this machine as the Windows programs name it: on drive Z:, Wine's root folder.
+std::string WindowsPath(const std::string& path) {
+  std::string w = "Z:" + path;
+  std::replace(w.begin(), w.end(), '/', '\\');
+  return w;
+}
+
+// The lines a Windows console program printed, without their carriage returns.
+std::vector<std::string> Lines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
 class WineSaver : public ::testing::Test {
  protected:
   Display* D = nullptr;
@@ -146,17 +164,22 @@ class WineSaver : public ::testing::Test {
     if (D) XCloseDisplay(D);
   }
 
+  // What is wrong with a scene: nothing; its project file's magic, so that the container unpacks
+  // and the project does not load; or the project's name in the header, one Windows cannot give a
+  // file, so that there is no project file to open.
+  enum class TSpoilt { Nothing, ProjectMagic, ProjectName };
   // The Windows player with the scene appended, as the tool packs it.
-  std::string Packed(const std::string& name, int width = 320, int height = 200, bool broken = false) {
+  std::string Packed(const std::string& name, int width = 320, int height = 200, TSpoilt spoilt = TSpoilt::Nothing) {
     TSceneSpec scene;
     scene.Background.SetSize(width, height, kSceneColour);
     std::vector<uint8_t> container = SceneContainer(scene);
-    if (broken) {
-      // The project file's magic spoilt: the container unpacks, the project does not load.
-      const std::string magic = "ZR060697";
-      const auto at = std::search(container.begin(), container.end(), magic.begin(), magic.end());
-      if (at != container.end()) *at = 'X';
-    }
+    // The same number of bytes in place of the others: the container's sizes stay right.
+    const auto replace = [&](const std::string& from, const std::string& to) {
+      const auto at = std::search(container.begin(), container.end(), from.begin(), from.end());
+      if (at != container.end()) std::copy(to.begin(), to.end(), at);
+    };
+    if (spoilt == TSpoilt::ProjectMagic) replace("ZR060697", "XR060697");
+    if (spoilt == TSpoilt::ProjectName) replace("Res1=ZRTemp.zrp", "Res1=ZRTemp.zr.");
     const auto player = ReadFileBytes(kBuild + "/lumiscape.exe");
     const std::string path = Home.File(name);
     WriteSceneFile(path, container, player ? *player : std::vector<uint8_t>{});
@@ -329,22 +352,24 @@ namespace {
 
 // A start of the saver that cannot go on tells why in a message box naming the scene file, which
 // waits for the user; the saver ends after it (the folder case) or plays black (the broken
-// scene, as any scene that does not load).
+// scenes, as any scene that does not load). A path in the box is in Windows' form throughout.
 TEST_F(WineSaver, AStartFailureOfTheSaverIsAMessageBoxNamingTheFileAndTheReason) {
   struct Case {
     const char* name;
     bool blockFolder;  // a plain file where the scene folder would go
-    bool brokenScene;
+    TSpoilt spoilt;
     const char* reason;
+    const char* path;  // a path the reason names
     int exitCode;
     bool playsAfterwards;
   };
   const Case cases[] = {
-      {"Blocked.scr", true, false, "Unable to create folder", 1, false},
-      {"Broken.scr", false, true, "Incorrect Project File!", 0, true},
+      {"Blocked.scr", true, TSpoilt::Nothing, "Unable to create folder", "\\Temp\\Blocked.scr", 1, false},
+      {"Broken.scr", false, TSpoilt::ProjectMagic, "Incorrect Project File!", "", 0, true},
+      {"Unnamed.scr", false, TSpoilt::ProjectName, "Cannot open file", "\\Temp\\Unnamed.scr\\ZRTemp.zr.", 0, true},
   };
   for (const Case& c : cases) {
-    const std::string scr = Packed(c.name, 320, 200, c.brokenScene);
+    const std::string scr = Packed(c.name, 320, 200, c.spoilt);
     const std::string blocker = WindowsTemp() + c.name;
     if (c.blockFolder) WriteFile(blocker, "in the way");
     auto saver = Wine({scr, "/S"});
@@ -353,6 +378,9 @@ TEST_F(WineSaver, AStartFailureOfTheSaverIsAMessageBoxNamingTheFileAndTheReason)
                         kStartMs))
         << c.name << ": no box; " << (saver->Running() ? "running" : saver->StderrText());
     EXPECT_NE(box.Control("Static", c.name), nullptr) << c.name << ": the box does not name the file";
+    const std::string text = box.Control("Static", c.reason)->Text;
+    EXPECT_NE(text.find(c.path), std::string::npos) << c.name << ": " << text;
+    EXPECT_EQ(text.find('/'), std::string::npos) << c.name << ": " << text;
     EXPECT_FALSE(saver->WaitExit(500)) << c.name << ": the box must wait for the user";
     ASSERT_TRUE(ClickButtonOf(kAppTitle, "OK")) << c.name;
     if (c.playsAfterwards) {
@@ -476,6 +504,33 @@ TEST_F(WineSaver, TheZipHoldsThePlayerTheToolTheDemoSceneAndAReadme) {
       << saver->StderrText();
   XDoTool("key space");
   ExpectCleanExit(*saver, "Forest.scr /S");
+}
+
+}  // namespace
+
+namespace {
+
+// The tool names the files it writes in Windows' form: the folder as given, a backslash, the file's
+// name, and never a '/'.
+TEST_F(WineSaver, TheToolPrintsThePathsItWritesWithBackslashes) {
+  const std::string scr = WindowsPath(Packed("Lake.scr"));
+  const struct {
+    std::string command, folder;
+  } cases[] = {{"demo", "wdemo"}, {"unpack '" + scr + "' -o", "unpacked"}, {"describe '" + scr + "' -o", "described"}};
+  for (const auto& c : cases) {
+    const std::string folder = WindowsPath(Home.File(c.folder));
+    const TRun run = RunCommand("WINEPREFIX='" + Prefix() + "' WINEDEBUG=-all " + kWine + " '" + kBuild +
+                                "/lumiscape-tool.exe' " + c.command + " '" + folder + "' 2>&1");
+    ASSERT_EQ(run.Code, 0) << c.command << ": " << run.Out;
+    const std::vector<std::string> paths = Lines(run.Out);
+    ASSERT_FALSE(paths.empty()) << c.command;
+    for (const std::string& path : paths) {
+      EXPECT_EQ(path.find('/'), std::string::npos) << c.command << ": " << path;
+      ASSERT_EQ(path.rfind(folder + "\\", 0), 0u) << c.command << ": " << path;
+      const std::string name = path.substr(folder.size() + 1);
+      EXPECT_TRUE(FileExists(Home.File(c.folder) + "/" + name)) << c.command << ": " << path;
+    }
+  }
 }
 
 }  // namespace
