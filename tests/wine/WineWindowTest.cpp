@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -21,6 +22,7 @@
 
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
+#include "settings/ConfigLayout.hpp"
 #include "support/TempDir.hpp"
 #include "window/X11TestSupport.hpp"
 
@@ -78,6 +80,7 @@ TRun Probe(const std::string& what, const std::string& arg) {
 struct TProbedControl {
   std::string Class, Text, State;
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int TextWidth = 0;  // the text's extent in the control's font
   std::string CentreArgs() const {
     return std::to_string((Left + Right) / 2) + " " + std::to_string((Top + Bottom) / 2);
   }
@@ -117,11 +120,24 @@ TProbedWindow ProbeWindow(const std::string& title) {
       std::istringstream cols(line);
       std::string col;
       while (std::getline(cols, col, '\t')) f.push_back(col);
-      if (f.size() != 8) continue;
-      w.Controls.push_back({f[1], f[2], f[7], std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6])});
+      if (f.size() != 9) continue;
+      w.Controls.push_back(
+          {f[1], f[2], f[7], std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6]), std::stoi(f[8])});
     }
   }
   return w;
+}
+
+// Waits up to `timeoutMs` by the clock for `condition`, which may take a while itself (a run of
+// win-probe does).
+template <class F>
+bool WaitWithin(int timeoutMs, F condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 // A path of this machine as the Windows programs name it: on drive Z:, Wine's root folder.
@@ -140,6 +156,61 @@ std::vector<std::string> Lines(const std::string& out) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
+}
+
+// The DPI of the programs started from now on (LogPixels of the prefix's user, which a Windows
+// program reads when it starts); 96, Wine's own, again when it goes.
+class TWineDpi {
+ public:
+  explicit TWineDpi(int dpi) : Ok(Set(dpi)) {}
+  ~TWineDpi() { Set(96); }
+  TWineDpi(const TWineDpi&) = delete;
+  TWineDpi& operator=(const TWineDpi&) = delete;
+  const bool Ok;
+
+ private:
+  static bool Set(int dpi) {
+    return RunCommand("WINEPREFIX='" + Prefix() + "' WINEDEBUG=-all " + kWine +
+                      " reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " + std::to_string(dpi) +
+                      " /f >/dev/null 2>&1")
+               .Code == 0;
+  }
+};
+
+// Where a check box's picture on the screen differs from its background, column by column: its
+// check glyph, then, after a gap, its caption. -1 where there is none.
+struct TCaptionInk {
+  int First = -1, Last = -1;  // the caption's first and last columns
+};
+TCaptionInk CaptionInk(const TBitmap32& shot, const TProbedControl& box) {
+  const int left = std::max(box.Left, 0), right = std::min(box.Right, int(shot.Width));
+  const int top = std::max(box.Top, 0), bottom = std::min(box.Bottom, int(shot.Height));
+  // The background: the colour most of the box shows.
+  std::map<TColor32, int> counts;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) ++counts[shot.Pixel(x, y) | 0xFF000000u];
+  TColor32 face = 0;
+  int most = 0;
+  for (const auto& [colour, n] : counts)
+    if (n > most) face = colour, most = n;
+  const auto inked = [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (!Near(shot.Pixel(x, y), face, 40)) return true;
+    return false;
+  };
+  TCaptionInk ink;
+  int x = left;
+  while (x < right && !inked(x)) ++x;  // before the glyph
+  while (x < right && inked(x)) ++x;   // the glyph
+  while (x < right && !inked(x)) ++x;  // the gap
+  if (x == right) return ink;
+  ink.First = x;
+  for (int r = right - 1; r >= x; --r)
+    if (inked(r)) {
+      ink.Last = r;
+      break;
+    }
+  return ink;
 }
 
 class WineSaver : public ::testing::Test {
@@ -439,6 +510,44 @@ TEST_F(WineSaver, ClickingTheSpeedThumbWithoutMovingItKeepsTheAutoPreview) {
   EXPECT_TRUE(WaitFor([&] { return state("Button", "Auto Preview") == "unchecked"; }, 5000));
   XDoTool("search --onlyvisible --name ^Configuration$ windowfocus --sync key Escape");
   ExpectCleanExit(*dialog, "Escape");
+}
+
+// Each check box of the settings dialog is as wide as its caption at the monitor's DPI: on the
+// screen the caption runs the width its font gives it and ends before the box does.
+TEST_F(WineSaver, TheSettingsCheckBoxesShowTheirWholeCaptionsAtEachDpi) {
+  const std::string scr = Packed("Lake.scr");
+  for (const int dpi : {96, 144}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    const TWineDpi setting(dpi);
+    ASSERT_TRUE(setting.Ok);
+    auto dialog = Wine({scr, "/c"});
+    TProbedWindow w;
+    ASSERT_TRUE(
+        WaitWithin(kStartMs, [&] { return (w = ProbeWindow("Configuration")).Control("Button", "Auto Preview"); }))
+        << dialog->StderrText();
+    ASSERT_EQ(w.ClientWidth, kConfigDesignWidth * dpi / 96) << "the dialog is not laid out at this DPI";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // painted
+    const TBitmap32 shot = Grab(D);
+    // The letters' ink may fall short of their advance by a little at either end.
+    const int bearings = 3 * dpi / 96;
+    int boxes = 0;
+    for (const TConfigControl& c : kConfigControls) {
+      if (c.Role != TConfigRole::CheckBox) continue;
+      ++boxes;
+      const TProbedControl* box = w.Control("Button", c.Caption);
+      ASSERT_NE(box, nullptr) << c.Caption;
+      ASSERT_GT(box->TextWidth, 0) << c.Caption;
+      const TCaptionInk ink = CaptionInk(shot, *box);
+      ASSERT_GE(ink.First, 0) << c.Caption << ": no caption on the screen";
+      EXPECT_GE(ink.Last - ink.First + 1, box->TextWidth - bearings)
+          << c.Caption << ": the caption is cut; drawn from " << ink.First << " to " << ink.Last << " of a box from "
+          << box->Left << " to " << box->Right << ", the text " << box->TextWidth << " wide";
+      EXPECT_LT(ink.Last, box->Right - 1) << c.Caption << ": the caption runs into the box's right edge";
+    }
+    EXPECT_EQ(boxes, 7);
+    XDoTool("search --onlyvisible --name ^Configuration$ windowfocus --sync key Escape");
+    ExpectCleanExit(*dialog, "Escape");
+  }
 }
 
 // A stand-alone window as large as the screen would be centred with its title bar above the
