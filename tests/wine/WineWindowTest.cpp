@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
 #include "settings/ConfigLayout.hpp"
+#include "settings/uSettings.hpp"
 #include "support/TempDir.hpp"
 #include "window/X11TestSupport.hpp"
 
@@ -603,6 +605,28 @@ TEST_F(WineSaver, TheZipHoldsThePlayerTheToolTheDemoSceneAndAReadme) {
   const std::string readme = ReadFile(dir + "README.txt");
   for (const char* part : {"Install", "Forest.ini", "lumiscape-tool pack", "\r\n"})
     EXPECT_NE(readme.find(part), std::string::npos) << part;
+  // Every key of the settings file, as the player writes them, each as a word of its own; and the
+  // dialog's box for every monitor.
+  const TempDir settings;
+  WriteUserSettings(settings.File("Forest.ini"), TUserSettings());
+  std::vector<std::string> keys;
+  for (const std::string& line : Lines(ReadFile(settings.File("Forest.ini"))))
+    if (line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
+  ASSERT_NE(std::find(keys.begin(), keys.end(), "AllMonitors"), keys.end());
+  const auto isWordLetter = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; };
+  for (const std::string& key : keys) {
+    bool listed = false;
+    for (size_t at = readme.find(key); at != std::string::npos && !listed; at = readme.find(key, at + 1))
+      listed = (at == 0 || !isWordLetter(readme[at - 1])) &&
+               (at + key.size() == readme.size() || !isWordLetter(readme[at + key.size()]));
+    EXPECT_TRUE(listed) << "the README leaves out the settings key " << key;
+  }
+  const auto everyMonitor = std::find_if(kConfigControls.begin(), kConfigControls.end(), [](const TConfigControl& c) {
+    return c.Role == TConfigRole::CheckBox && c.Check == TConfigCheck::AllMonitors;
+  });
+  ASSERT_NE(everyMonitor, kConfigControls.end());
+  EXPECT_NE(readme.find(everyMonitor->Caption), std::string::npos)
+      << "the README leaves out the box " << everyMonitor->Caption;
 
   const TRun inspect = RunCommand(std::string("'") + LUMI_TOOL + "' inspect '" + dir + "Forest.scr' 2>&1");
   ASSERT_EQ(inspect.Code, 0) << inspect.Out;
