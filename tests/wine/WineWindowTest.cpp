@@ -667,3 +667,36 @@ TEST_F(WineSaver, TheToolPrintsThePathsItWritesWithBackslashes) {
 }
 
 }  // namespace
+
+namespace {
+
+// lumiscape.exe on its own, as a double-click in the unpacked zip starts it, holds no scene: it
+// says so in a message box, with how to make a scene, shows no other window and ends with 1 once
+// the box is answered. (The player's flow answers a player without a scene so.)
+TEST_F(WineSaver, ThePlayerWithoutASceneSaysSoInAMessageBoxAndEnds) {
+  const std::vector<Window> before = MappedTopLevels(D);
+  auto player = Wine({kBuild + "/lumiscape.exe"});
+  TProbedWindow box;
+  ASSERT_TRUE(WaitWithin(kStartMs, [&] { return (box = ProbeWindow(kAppTitle)).Control("Static", "without a scene"); }))
+      << "no box; " << (player->Running() ? "running" : "exited with " + std::to_string(player->ExitCode)) << " "
+      << player->StderrText();
+  const std::string text = box.Control("Static", "without a scene")->Text;
+  EXPECT_NE(text.find("This is the Lumiscape player without a scene"), std::string::npos) << text;
+  EXPECT_NE(text.find("lumiscape-tool pack"), std::string::npos) << text;
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  EXPECT_NE(lower.find("studio"), std::string::npos) << text;
+  // The box is the one window the player shows.
+  std::vector<Window> shown = MappedTopLevels(D);
+  std::erase_if(shown, [&](Window w) { return std::find(before.begin(), before.end(), w) != before.end(); });
+  EXPECT_EQ(shown.size(), 1u) << "windows besides the box";
+  EXPECT_FALSE(player->WaitExit(500)) << "the box must wait for the user";
+
+  ASSERT_TRUE(ClickButtonOf(kAppTitle, "OK"));
+  ASSERT_TRUE(player->WaitExit(kStartMs)) << "still running after the box";
+  EXPECT_EQ(player->ExitCode, 1) << player->StderrText();
+  EXPECT_TRUE(WaitFor([&] { return MappedTopLevels(D) == before; }, 5000)) << "a window stays";
+  EXPECT_EQ(TempEntries(), TempBefore);
+}
+
+}  // namespace
