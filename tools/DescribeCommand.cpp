@@ -41,7 +41,7 @@ int RunDescribe(const std::vector<std::string>& args) {
   WriteDescriptionFolder(d, dir);
   for (const auto& note : d.RenamedNotes)
     std::fprintf(stderr, "lumiscape-tool describe: renamed %s\n", EscapeControlBytes(note).c_str());
-  std::printf("%s%s\n", EscapeControlBytes(dir).c_str(), kDescriptionFileName);
+  std::printf("%s%s\n", PrintablePath(dir).c_str(), kDescriptionFileName);
   return 0;
 }
 

@@ -238,7 +238,7 @@ int RunInspect(const std::vector<std::string>& args) {
   // Only regular files: a FIFO or a device would never end.
   TInputFile f(file);
   if (!f.Ok()) {
-    std::fprintf(stderr, "lumiscape-tool inspect: cannot read %s: %s\n", EscapeControlBytes(file).c_str(),
+    std::fprintf(stderr, "lumiscape-tool inspect: cannot read %s: %s\n", PrintablePath(file).c_str(),
                  f.OpenError().c_str());
     return 2;
   }

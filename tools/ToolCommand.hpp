@@ -18,8 +18,11 @@ struct TToolCommandRegistrar {
 
 const std::vector<TToolCommand>& ToolCommands();
 
-// Creates the output folder `dir` when it does not exist; returns it ending in '/'. Throws
-// std::runtime_error when it cannot be made or is something other than a folder.
+// Creates the output folder `dir` when it does not exist; returns it ending in the system's
+// separator. Throws std::runtime_error when it cannot be made or is something other than a folder.
 std::string PrepareOutputFolder(std::string dir);
+// `path` as the tool prints it: control bytes and backslashes escaped as EscapeControlBytes does,
+// except the system's own separators (on Windows a backslash between names is no escape).
+std::string PrintablePath(const std::string& path);
 
 }  // namespace lumi::tool

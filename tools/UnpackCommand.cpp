@@ -47,7 +47,7 @@ int RunUnpack(const std::vector<std::string>& args) {
 
   TUnpackedScene scene = UnpackSceneTo(file, dir);
   if (!scene.Error.empty()) {
-    std::fprintf(stderr, "lumiscape-tool unpack: %s: %s\n", EscapeControlBytes(file).c_str(), scene.Error.c_str());
+    std::fprintf(stderr, "lumiscape-tool unpack: %s: %s\n", PrintablePath(file).c_str(), scene.Error.c_str());
     return 1;
   }
   // Names come from the file: printed with their control bytes escaped.
@@ -55,8 +55,8 @@ int RunUnpack(const std::vector<std::string>& args) {
     std::fprintf(stderr, "lumiscape-tool unpack: skipped the resource name '%s': not a plain file name\n",
                  EscapeControlBytes(n).c_str());
   for (const auto& p : scene.FailedNames)
-    std::fprintf(stderr, "lumiscape-tool unpack: cannot create '%s'\n", EscapeControlBytes(p).c_str());
-  for (const auto& p : scene.ResourcePaths) std::printf("%s\n", EscapeControlBytes(p).c_str());
+    std::fprintf(stderr, "lumiscape-tool unpack: cannot create '%s'\n", PrintablePath(p).c_str());
+  for (const auto& p : scene.ResourcePaths) std::printf("%s\n", PrintablePath(p).c_str());
   return scene.FailedNames.empty() ? 0 : 1;
 }
 

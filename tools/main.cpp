@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ToolCommand.hpp"
+#include "platform/TextCodec.hpp"
 #include "platform/os/Files.hpp"
 
 namespace lumi::tool {
@@ -26,8 +27,18 @@ const std::vector<TToolCommand>& ToolCommands() { return Registry(); }
 
 std::string PrepareOutputFolder(std::string dir) {
   if (!CreateFolder(dir)) throw std::runtime_error(FileExists(dir) ? dir + " is not a folder" : "cannot create " + dir);
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  return WithTrailingSeparator(dir);
+}
+
+std::string PrintablePath(const std::string& path) {
+  std::string out;
+  for (size_t start = 0;;) {
+    const size_t end = path.find(kPathSeparator, start);
+    out += EscapeControlBytes(std::string_view(path).substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) return out;
+    out += kPathSeparator;
+    start = end + 1;
+  }
 }
 
 }  // namespace lumi::tool

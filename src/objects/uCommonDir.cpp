@@ -4,12 +4,8 @@
 
 namespace lumi {
 
-std::string GetProgramFilesDir() {
-  std::string dir = UserDataDir();
-  if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
-  return dir;
-}
+std::string GetProgramFilesDir() { return WithTrailingSeparator(UserDataDir()); }
 
-std::string GetCommonDir() { return GetProgramFilesDir() + "Calderwick/Common/"; }
+std::string GetCommonDir() { return GetProgramFilesDir() + "Calderwick" + kPathSeparator + "Common" + kPathSeparator; }
 
 }  // namespace lumi

@@ -4,9 +4,10 @@
 
 namespace lumi {
 
-// Where shared programs keep their data: the user's data directory, ending in '/'.
+// Where shared programs keep their data: the user's data directory, ending in the system's
+// separator.
 std::string GetProgramFilesDir();
-// GetProgramFilesDir + "Calderwick/Common/".
+// GetProgramFilesDir + "Calderwick/Common/" ("Calderwick\\Common\\" on Windows).
 std::string GetCommonDir();
 
 }  // namespace lumi

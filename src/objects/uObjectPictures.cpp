@@ -41,7 +41,7 @@ int32_t FindColorIndex(const std::vector<TColor32>& table, int32_t color) {
 std::string TAnimImgObject::ResolveFileName() {
   if (!FileName.empty() && FileExists(FileName)) return FileName;
   const std::string name = ExtractFileName(FileName);
-  FileName = GetCommonDir() + "images/" + name;
+  FileName = GetCommonDir() + "images" + kPathSeparator + name;
   // Only a plain name may reach into the shared folder.
   if (IsPlainFileName(name) && FileExists(FileName)) return FileName;
   return {};

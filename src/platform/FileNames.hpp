@@ -1,6 +1,6 @@
 #pragma once
 // File names as strings. Names authored on Windows ("D:\x\bell.wav") take '\\', '/' and ':' as
-// separators; paths the program builds itself use '/'.
+// separators; paths the program builds itself use the system's own (kPathSeparator, os/Files.hpp).
 #include <string>
 #include <string_view>
 

@@ -56,7 +56,7 @@ THostedSceneFolder::THostedSceneFolder(const std::string& tempDir, const std::st
     throw std::runtime_error("Unable to create the scene folder for " + sceneName);
   RemoveStaleHostedFolders(tempDir, sceneName);
   Lease = std::make_unique<TFileLock>(tempDir + stem + kLeaseExtension);
-  Path = tempDir + stem + "/";
+  Path = WithTrailingSeparator(tempDir + stem);
   EnsurePrivateDirectory(Path);
 }
 

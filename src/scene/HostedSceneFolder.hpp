@@ -21,7 +21,7 @@ class THostedSceneFolder {
   THostedSceneFolder(const THostedSceneFolder&) = delete;
   THostedSceneFolder& operator=(const THostedSceneFolder&) = delete;
 
-  const std::string& Folder() const { return Path; }  // ends in '/'
+  const std::string& Folder() const { return Path; }  // ends in kPathSeparator
   void Release();
 
  private:

@@ -29,7 +29,7 @@ void TSceneFiles::UnpackForProgram(const std::string& containerPath, const std::
   Remove();
   const std::string name = ExtractFileName(programPath);
   if (!IsSceneFolderName(name)) throw std::runtime_error("Unable to create the scene folder for " + programPath);
-  const std::string folder = UserTempDir() + name + "/";
+  const std::string folder = WithTrailingSeparator(UserTempDir() + name);
   if (FolderChosen) FolderChosen(folder);
   EnsurePrivateDirectory(folder);
   Unpack(containerPath, folder);

@@ -55,7 +55,7 @@ class TSceneFiles {
   // False when the resource is missing or was not written whole.
   bool UnpackProjectOnly(const std::string& containerPath, const std::string& prefix);
 
-  const std::string& Folder() const { return Scene.Folder; }  // ends in '/'; empty before unpacking
+  const std::string& Folder() const { return Scene.Folder; }  // ends in kPathSeparator; empty before unpacking
   const std::vector<std::string>& Files() const { return Scene.ResourcePaths; }
   const std::string& ProjectPath() const { return Scene.ProjectPath; }  // empty: the file has no project
   bool Music() const { return Scene.Music; }

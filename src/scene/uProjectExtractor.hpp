@@ -46,7 +46,7 @@ bool ReadResource(const std::string& fileName, int index, std::vector<uint8_t>& 
 inline constexpr char kUnpackStopped[] = "the program was asked to stop";
 
 struct TUnpackedScene {
-  std::string Folder;                      // ends in '/'
+  std::string Folder;                      // ends in kPathSeparator
   std::vector<std::string> ResourcePaths;  // the files extracted; the owner deletes them
   std::string ProjectPath;                 // empty when the header lists no second resource
   bool Music = false;

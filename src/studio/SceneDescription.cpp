@@ -74,7 +74,7 @@ void WriteDescriptionFolder(const TSceneDescription& d, const std::string& folde
   if (!CreateFolder(folder))
     throw std::runtime_error(DirectoryExists(folder) || !FileExists(folder) ? "cannot create the folder " + folder
                                                                              : folder + " is not a folder");
-  if (folder.back() != '/') folder += '/';
+  folder = WithTrailingSeparator(folder);
   auto write = [&](const std::string& name, const std::string& bytes) {
     if (!IsPlainFileName(name)) throw std::runtime_error("refused to write '" + name + "': not a plain file name");
     const std::string path = folder + name;

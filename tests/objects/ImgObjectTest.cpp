@@ -146,7 +146,8 @@ TEST_F(ImgObjectTest, OpacitySetsMasterAlphaOfBothPictures) {
 
 TEST_F(ImgObjectTest, MissingFileIsTakenFromTheSharedImagesFolder) {
   lumi::test::ScopedEnv dataHome(lumi::test::kDataDirVariable, Dir.Path());
-  const std::string folder = Dir.Path() + "Calderwick/Common/images/";
+  const char sep = lumi::test::kSystemSeparator;
+  const std::string folder = Dir.Path() + "Calderwick" + sep + "Common" + sep + "images" + sep;
   std::filesystem::create_directories(folder);
   ASSERT_TRUE(WritePngFile(folder + "bird.png", TBitmap32(5, 3, kRed)));
 

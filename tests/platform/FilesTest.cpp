@@ -42,6 +42,56 @@ TEST(FileNames, StandAloneNameIsAnyCaseOfExe) {
     EXPECT_FALSE(IsStandAloneName(other)) << other;
 }
 
+// A folder takes the system's separator before a name, once; one the system already takes stays.
+TEST(Files, AFolderEndsInOneSeparatorOfTheSystem) {
+  struct Case {
+    const char* folder;
+    const char* ready;
+  };
+#ifdef _WIN32
+  EXPECT_EQ(kPathSeparator, '\\');
+  const Case cases[] = {
+      {"C:\\users\\me\\wdemo", "C:\\users\\me\\wdemo\\"},
+      {"C:\\users\\me\\wdemo\\", "C:\\users\\me\\wdemo\\"},
+      {"C:/users/me/", "C:/users/me/"},
+      {"\\\\server\\share", "\\\\server\\share\\"},
+      {"wdemo", "wdemo\\"},
+      {"C:", "C:"},  // drive C's current folder, not its root
+      {"", ""},
+  };
+#else
+  EXPECT_EQ(kPathSeparator, '/');
+  const Case cases[] = {
+      {"/tmp/demo", "/tmp/demo/"},
+      {"/tmp/demo/", "/tmp/demo/"},
+      {"/", "/"},
+      {"demo", "demo/"},
+      {"odd\\", "odd\\/"},  // only '/' separates here: a backslash or a colon is part of a name
+      {"C:", "C:/"},
+      {"", ""},
+  };
+#endif
+  for (const Case& c : cases) EXPECT_EQ(WithTrailingSeparator(c.folder), c.ready) << c.folder;
+}
+
+// The folders the program builds paths in end in the system's separator, also when the variable
+// that names one leaves it off; on Windows none holds a '/'.
+TEST(Files, TheProgramsFoldersEndInTheSystemsSeparator) {
+  lumi::test::TempDir tmp;
+  std::string bare = tmp.Path();
+  bare.pop_back();
+  lumi::test::ScopedEnv temp(lumi::test::kTempDirVariable, bare), data(lumi::test::kDataDirVariable, bare);
+  const TTempFolder fresh("lumi-separator");
+  for (const std::string& folder : {UserTempDir(), UserDataDir(), fresh.Folder}) {
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), kPathSeparator) << folder;
+    EXPECT_EQ(folder.rfind(bare, 0), 0u) << folder;
+#ifdef _WIN32
+    EXPECT_EQ(folder.find('/'), std::string::npos) << folder;
+#endif
+  }
+}
+
 // POSIX modes and symlinks; Windows has neither in this form.
 #ifndef _WIN32
 TEST(Files, PrivateDirectoryRefusesSymlinksAndFixesMode) {

@@ -132,7 +132,7 @@ TEST_F(StndAlneScr, ShowsTheSceneFullScreenAndCentresAnUnstretchedPicture) {
   EXPECT_TRUE(Window.OnTop);
   EXPECT_TRUE(Window.IdleInstalled);
   EXPECT_EQ(Window.Caption, "Harbour at Dusk");
-  EXPECT_EQ(Probe::SceneFolder(form), Runtime.Path() + "Harbour.scr/");
+  EXPECT_EQ(Probe::SceneFolder(form), Runtime.Path() + "Harbour.scr" + kSystemSeparator);
 
   Frame();
   ASSERT_EQ(Window.Paints, 1);
@@ -495,7 +495,7 @@ TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName)
   EXPECT_EQ(Window.LastFrame.Width, 1024);
   // A folder of its own, leased while it runs: XScreenSaver runs one player per monitor.
   const std::string own = "Hosted.exe-" + std::to_string(ProcessId());
-  EXPECT_EQ(Probe::SceneFolder(*Form), Runtime.Path() + own + "/");
+  EXPECT_EQ(Probe::SceneFolder(*Form), Runtime.Path() + own + kSystemSeparator);
   EXPECT_EQ(FolderEntries(Runtime.Path()), (std::vector<std::string>{own, own + ".lock"}));
   CloseAndDestroy();
   EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
@@ -535,7 +535,7 @@ TEST_F(StndAlneScr, AProgramNameWithTwoDotsPlaysInItsOwnFolder) {
     const std::string own = placement == TSaverPlacement::HostWindow
                                 ? "My..Forest.scr-" + std::to_string(ProcessId())
                                 : std::string("My..Forest.scr");
-    EXPECT_EQ(told, std::vector<std::string>{Runtime.Path() + own + "/"});
+    EXPECT_EQ(told, std::vector<std::string>{Runtime.Path() + own + kSystemSeparator});
     CloseAndDestroy();
     EXPECT_EQ(Form->LastError, "");
     EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());

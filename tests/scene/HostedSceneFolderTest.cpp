@@ -40,7 +40,7 @@ TEST(HostedSceneFolder, AStartClearsTheFoldersOfDeadPlayersOnly) {
 
   THostedSceneFolder folder(t, "Forest.scr");
   const std::string own = "Forest.scr-" + std::to_string(ProcessId());
-  EXPECT_EQ(folder.Folder(), t + own + "/");
+  EXPECT_EQ(folder.Folder(), t + own + test::kSystemSeparator);
   std::vector<std::string> want = {"Forest.scr", "Forest.scr-111", "Forest.scr-111.lock", "Forest.scr-12x",
                                    own, own + ".lock", "Lake.scr-555"};
   std::sort(want.begin(), want.end());

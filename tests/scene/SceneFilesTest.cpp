@@ -62,14 +62,14 @@ TEST_F(SceneFiles, EveryProgramNameButDotAndDotDotHasItsSceneFolder) {
     {
       TSceneFiles own;
       own.UnpackForProgram(program, program);
-      EXPECT_EQ(own.Folder(), Tmp.Path() + name + "/");
+      EXPECT_EQ(own.Folder(), Tmp.Path() + name + test::kSystemSeparator);
       EXPECT_EQ(own.ProjectPath(), own.Folder() + "ZRTemp.zrp");
       EXPECT_EQ(test::FolderEntries(own.Folder()),
                 (std::vector<std::string>{"ZRHeader.dat", "ZRTemp.zrp", "music.ogg", "obj0.gif"}));
 
       TSceneFiles hosted;
       hosted.UnpackForHostedPlayer(program, program);
-      EXPECT_EQ(hosted.Folder(), Tmp.Path() + name + "-" + pid + "/");
+      EXPECT_EQ(hosted.Folder(), Tmp.Path() + name + "-" + pid + test::kSystemSeparator);
       EXPECT_EQ(test::ReadFile(hosted.ProjectPath()), "ZR");
     }
     EXPECT_TRUE(test::FolderEntries(Tmp.Path()).empty());

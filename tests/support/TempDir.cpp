@@ -41,7 +41,7 @@ TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "lumitest-XXXXXX").string();
   if (!MakeTempDir(tmpl)) throw std::runtime_error("cannot create a temporary folder");
   // The system's own separator, as the paths the program builds from the temporary folder.
-  Dir = tmpl + char(std::filesystem::path::preferred_separator);
+  Dir = tmpl + kSystemSeparator;
 }
 
 TempDir::~TempDir() {

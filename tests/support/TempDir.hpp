@@ -7,13 +7,16 @@
 namespace lumi::test {
 
 // The environment variables that move the user's temporary folder and the folder the shared
-// pictures live under, so that a test can point them at a folder of its own.
+// pictures live under, so that a test can point them at a folder of its own; the system's own
+// separator, which ends every folder the program builds.
 #ifdef _WIN32
 inline constexpr char kTempDirVariable[] = "TMP";
 inline constexpr char kDataDirVariable[] = "ProgramFiles";
+inline constexpr char kSystemSeparator = '\\';
 #else
 inline constexpr char kTempDirVariable[] = "TMPDIR";
 inline constexpr char kDataDirVariable[] = "XDG_DATA_HOME";
+inline constexpr char kSystemSeparator = '/';
 #endif
 
 class TempDir {
@@ -22,7 +25,7 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return Dir; }  // ends in '/'
+  const std::string& Path() const { return Dir; }  // ends in kSystemSeparator
   std::string File(const std::string& name) const { return Dir + name; }
 
  private:

@@ -3,9 +3,11 @@
 //                                  the version information of a program file
 //   win-probe.exe window TITLE     the visible top-level window titled TITLE: its frame, client
 //                                  size and monitor work area, and every child control with its
-//                                  text, rectangle on the screen and state
+//                                  text, rectangle on the screen, state and the width of its text
+//                                  in the dialogs' font (the system's message font)
 //   win-probe.exe close TITLE      asks that window to close (WM_CLOSE), as its close box does
-// Exit code 1 when the file or the window is not there.
+// Exit code 1 when the file or the window is not there. The probe is DPI aware: it reads what it
+// reads in device pixels, as a grab of the screen shows them, at the DPI the system gives it.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -118,11 +120,26 @@ BOOL CALLBACK PrintChild(HWND w, LPARAM) {
   std::string state = "-";
   if (_wcsicmp(cls, L"Button") == 0) state = SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "unchecked";
   if (_wcsicmp(cls, TRACKBAR_CLASSW) == 0) state = "position " + std::to_string(SendMessageW(w, TBM_GETPOS, 0, 0));
+  // What the text needs in the dialogs' font, measured here: the control's own font is an object
+  // of its process.
+  SIZE extent{};
+  if (text[0]) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+  }
   std::string flat = Narrow(text);
   for (char& ch : flat)
     if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
-  std::printf("control\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t%s\n", Narrow(cls).c_str(), flat.c_str(), long(r.left),
-              long(r.top), long(r.right), long(r.bottom), state.c_str());
+  std::printf("control\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t%s\t%ld\n", Narrow(cls).c_str(), flat.c_str(), long(r.left),
+              long(r.top), long(r.right), long(r.bottom), state.c_str(), long(extent.cx));
   return TRUE;
 }
 
@@ -158,6 +175,7 @@ int Window(const std::string& title) {
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
+  SetProcessDPIAware();
   const std::string what = argv[1];
   if (what == "resources") return Resources(argv[2]);
   if (what == "window") return Window(argv[2]);

@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -21,6 +23,8 @@
 
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
+#include "settings/ConfigLayout.hpp"
+#include "settings/uSettings.hpp"
 #include "support/TempDir.hpp"
 #include "window/X11TestSupport.hpp"
 
@@ -78,6 +82,7 @@ TRun Probe(const std::string& what, const std::string& arg) {
 struct TProbedControl {
   std::string Class, Text, State;
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int TextWidth = 0;  // the text's extent in the control's font
   std::string CentreArgs() const {
     return std::to_string((Left + Right) / 2) + " " + std::to_string((Top + Bottom) / 2);
   }
@@ -117,11 +122,97 @@ TProbedWindow ProbeWindow(const std::string& title) {
       std::istringstream cols(line);
       std::string col;
       while (std::getline(cols, col, '\t')) f.push_back(col);
-      if (f.size() != 8) continue;
-      w.Controls.push_back({f[1], f[2], f[7], std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6])});
+      if (f.size() != 9) continue;
+      w.Controls.push_back(
+          {f[1], f[2], f[7], std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6]), std::stoi(f[8])});
     }
   }
   return w;
+}
+
+// Waits up to `timeoutMs` by the clock for `condition`, which may take a while itself (a run of
+// win-probe does).
+template <class F>
+bool WaitWithin(int timeoutMs, F condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// A path of this machine as the Windows programs name it: on drive Z:, Wine's root folder.
+std::string WindowsPath(const std::string& path) {
+  std::string w = "Z:" + path;
+  std::replace(w.begin(), w.end(), '/', '\\');
+  return w;
+}
+
+// The lines a Windows console program printed, without their carriage returns.
+std::vector<std::string> Lines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The DPI of the programs started from now on (LogPixels of the prefix's user, which a Windows
+// program reads when it starts); 96, Wine's own, again when it goes.
+class TWineDpi {
+ public:
+  explicit TWineDpi(int dpi) : Ok(Set(dpi)) {}
+  ~TWineDpi() { Set(96); }
+  TWineDpi(const TWineDpi&) = delete;
+  TWineDpi& operator=(const TWineDpi&) = delete;
+  const bool Ok;
+
+ private:
+  static bool Set(int dpi) {
+    return RunCommand("WINEPREFIX='" + Prefix() + "' WINEDEBUG=-all " + kWine +
+                      " reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " + std::to_string(dpi) +
+                      " /f >/dev/null 2>&1")
+               .Code == 0;
+  }
+};
+
+// Where a check box's picture on the screen differs from its background, column by column: its
+// check glyph, then, after a gap, its caption. -1 where there is none.
+struct TCaptionInk {
+  int First = -1, Last = -1;  // the caption's first and last columns
+};
+TCaptionInk CaptionInk(const TBitmap32& shot, const TProbedControl& box) {
+  const int left = std::max(box.Left, 0), right = std::min(box.Right, int(shot.Width));
+  const int top = std::max(box.Top, 0), bottom = std::min(box.Bottom, int(shot.Height));
+  // The background: the colour most of the box shows.
+  std::map<TColor32, int> counts;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) ++counts[shot.Pixel(x, y) | 0xFF000000u];
+  TColor32 face = 0;
+  int most = 0;
+  for (const auto& [colour, n] : counts)
+    if (n > most) face = colour, most = n;
+  const auto inked = [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (!Near(shot.Pixel(x, y), face, 40)) return true;
+    return false;
+  };
+  TCaptionInk ink;
+  int x = left;
+  while (x < right && !inked(x)) ++x;  // before the glyph
+  while (x < right && inked(x)) ++x;   // the glyph
+  while (x < right && !inked(x)) ++x;  // the gap
+  if (x == right) return ink;
+  ink.First = x;
+  for (int r = right - 1; r >= x; --r)
+    if (inked(r)) {
+      ink.Last = r;
+      break;
+    }
+  return ink;
 }
 
 class WineSaver : public ::testing::Test {
@@ -146,17 +237,22 @@ class WineSaver : public ::testing::Test {
     if (D) XCloseDisplay(D);
   }
 
+  // What is wrong with a scene: nothing; its project file's magic, so that the container unpacks
+  // and the project does not load; or the project's name in the header, one Windows cannot give a
+  // file, so that there is no project file to open.
+  enum class TSpoilt { Nothing, ProjectMagic, ProjectName };
   // The Windows player with the scene appended, as the tool packs it.
-  std::string Packed(const std::string& name, int width = 320, int height = 200, bool broken = false) {
+  std::string Packed(const std::string& name, int width = 320, int height = 200, TSpoilt spoilt = TSpoilt::Nothing) {
     TSceneSpec scene;
     scene.Background.SetSize(width, height, kSceneColour);
     std::vector<uint8_t> container = SceneContainer(scene);
-    if (broken) {
-      // The project file's magic spoilt: the container unpacks, the project does not load.
-      const std::string magic = "ZR060697";
-      const auto at = std::search(container.begin(), container.end(), magic.begin(), magic.end());
-      if (at != container.end()) *at = 'X';
-    }
+    // The same number of bytes in place of the others: the container's sizes stay right.
+    const auto replace = [&](const std::string& from, const std::string& to) {
+      const auto at = std::search(container.begin(), container.end(), from.begin(), from.end());
+      if (at != container.end()) std::copy(to.begin(), to.end(), at);
+    };
+    if (spoilt == TSpoilt::ProjectMagic) replace("ZR060697", "XR060697");
+    if (spoilt == TSpoilt::ProjectName) replace("Res1=ZRTemp.zrp", "Res1=ZRTemp.zr.");
     const auto player = ReadFileBytes(kBuild + "/lumiscape.exe");
     const std::string path = Home.File(name);
     WriteSceneFile(path, container, player ? *player : std::vector<uint8_t>{});
@@ -329,22 +425,24 @@ namespace {
 
 // A start of the saver that cannot go on tells why in a message box naming the scene file, which
 // waits for the user; the saver ends after it (the folder case) or plays black (the broken
-// scene, as any scene that does not load).
+// scenes, as any scene that does not load). A path in the box is in Windows' form throughout.
 TEST_F(WineSaver, AStartFailureOfTheSaverIsAMessageBoxNamingTheFileAndTheReason) {
   struct Case {
     const char* name;
     bool blockFolder;  // a plain file where the scene folder would go
-    bool brokenScene;
+    TSpoilt spoilt;
     const char* reason;
+    const char* path;  // a path the reason names
     int exitCode;
     bool playsAfterwards;
   };
   const Case cases[] = {
-      {"Blocked.scr", true, false, "Unable to create folder", 1, false},
-      {"Broken.scr", false, true, "Incorrect Project File!", 0, true},
+      {"Blocked.scr", true, TSpoilt::Nothing, "Unable to create folder", "\\Temp\\Blocked.scr", 1, false},
+      {"Broken.scr", false, TSpoilt::ProjectMagic, "Incorrect Project File!", "", 0, true},
+      {"Unnamed.scr", false, TSpoilt::ProjectName, "Cannot open file", "\\Temp\\Unnamed.scr\\ZRTemp.zr.", 0, true},
   };
   for (const Case& c : cases) {
-    const std::string scr = Packed(c.name, 320, 200, c.brokenScene);
+    const std::string scr = Packed(c.name, 320, 200, c.spoilt);
     const std::string blocker = WindowsTemp() + c.name;
     if (c.blockFolder) WriteFile(blocker, "in the way");
     auto saver = Wine({scr, "/S"});
@@ -353,6 +451,9 @@ TEST_F(WineSaver, AStartFailureOfTheSaverIsAMessageBoxNamingTheFileAndTheReason)
                         kStartMs))
         << c.name << ": no box; " << (saver->Running() ? "running" : saver->StderrText());
     EXPECT_NE(box.Control("Static", c.name), nullptr) << c.name << ": the box does not name the file";
+    const std::string text = box.Control("Static", c.reason)->Text;
+    EXPECT_NE(text.find(c.path), std::string::npos) << c.name << ": " << text;
+    EXPECT_EQ(text.find('/'), std::string::npos) << c.name << ": " << text;
     EXPECT_FALSE(saver->WaitExit(500)) << c.name << ": the box must wait for the user";
     ASSERT_TRUE(ClickButtonOf(kAppTitle, "OK")) << c.name;
     if (c.playsAfterwards) {
@@ -413,6 +514,44 @@ TEST_F(WineSaver, ClickingTheSpeedThumbWithoutMovingItKeepsTheAutoPreview) {
   ExpectCleanExit(*dialog, "Escape");
 }
 
+// Each check box of the settings dialog is as wide as its caption at the monitor's DPI: on the
+// screen the caption runs the width its font gives it and ends before the box does.
+TEST_F(WineSaver, TheSettingsCheckBoxesShowTheirWholeCaptionsAtEachDpi) {
+  const std::string scr = Packed("Lake.scr");
+  for (const int dpi : {96, 144}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    const TWineDpi setting(dpi);
+    ASSERT_TRUE(setting.Ok);
+    auto dialog = Wine({scr, "/c"});
+    TProbedWindow w;
+    ASSERT_TRUE(
+        WaitWithin(kStartMs, [&] { return (w = ProbeWindow("Configuration")).Control("Button", "Auto Preview"); }))
+        << dialog->StderrText();
+    ASSERT_EQ(w.ClientWidth, kConfigDesignWidth * dpi / 96) << "the dialog is not laid out at this DPI";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // painted
+    const TBitmap32 shot = Grab(D);
+    // The letters' ink may fall short of their advance by a little at either end.
+    const int bearings = 3 * dpi / 96;
+    int boxes = 0;
+    for (const TConfigControl& c : kConfigControls) {
+      if (c.Role != TConfigRole::CheckBox) continue;
+      ++boxes;
+      const TProbedControl* box = w.Control("Button", c.Caption);
+      ASSERT_NE(box, nullptr) << c.Caption;
+      ASSERT_GT(box->TextWidth, 0) << c.Caption;
+      const TCaptionInk ink = CaptionInk(shot, *box);
+      ASSERT_GE(ink.First, 0) << c.Caption << ": no caption on the screen";
+      EXPECT_GE(ink.Last - ink.First + 1, box->TextWidth - bearings)
+          << c.Caption << ": the caption is cut; drawn from " << ink.First << " to " << ink.Last << " of a box from "
+          << box->Left << " to " << box->Right << ", the text " << box->TextWidth << " wide";
+      EXPECT_LT(ink.Last, box->Right - 1) << c.Caption << ": the caption runs into the box's right edge";
+    }
+    EXPECT_EQ(boxes, 7);
+    XDoTool("search --onlyvisible --name ^Configuration$ windowfocus --sync key Escape");
+    ExpectCleanExit(*dialog, "Escape");
+  }
+}
+
 // A stand-alone window as large as the screen would be centred with its title bar above the
 // screen's top edge: the frame's corner stays on the work area, where the bar can be dragged.
 TEST_F(WineSaver, AStandAloneWindowAsLargeAsTheScreenKeepsItsTitleBarOnTheWorkArea) {
@@ -466,6 +605,28 @@ TEST_F(WineSaver, TheZipHoldsThePlayerTheToolTheDemoSceneAndAReadme) {
   const std::string readme = ReadFile(dir + "README.txt");
   for (const char* part : {"Install", "Forest.ini", "lumiscape-tool pack", "\r\n"})
     EXPECT_NE(readme.find(part), std::string::npos) << part;
+  // Every key of the settings file, as the player writes them, each as a word of its own; and the
+  // dialog's box for every monitor.
+  const TempDir settings;
+  WriteUserSettings(settings.File("Forest.ini"), TUserSettings());
+  std::vector<std::string> keys;
+  for (const std::string& line : Lines(ReadFile(settings.File("Forest.ini"))))
+    if (line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
+  ASSERT_NE(std::find(keys.begin(), keys.end(), "AllMonitors"), keys.end());
+  const auto isWordLetter = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; };
+  for (const std::string& key : keys) {
+    bool listed = false;
+    for (size_t at = readme.find(key); at != std::string::npos && !listed; at = readme.find(key, at + 1))
+      listed = (at == 0 || !isWordLetter(readme[at - 1])) &&
+               (at + key.size() == readme.size() || !isWordLetter(readme[at + key.size()]));
+    EXPECT_TRUE(listed) << "the README leaves out the settings key " << key;
+  }
+  const auto everyMonitor = std::find_if(kConfigControls.begin(), kConfigControls.end(), [](const TConfigControl& c) {
+    return c.Role == TConfigRole::CheckBox && c.Check == TConfigCheck::AllMonitors;
+  });
+  ASSERT_NE(everyMonitor, kConfigControls.end());
+  EXPECT_NE(readme.find(everyMonitor->Caption), std::string::npos)
+      << "the README leaves out the box " << everyMonitor->Caption;
 
   const TRun inspect = RunCommand(std::string("'") + LUMI_TOOL + "' inspect '" + dir + "Forest.scr' 2>&1");
   ASSERT_EQ(inspect.Code, 0) << inspect.Out;
@@ -476,6 +637,66 @@ TEST_F(WineSaver, TheZipHoldsThePlayerTheToolTheDemoSceneAndAReadme) {
       << saver->StderrText();
   XDoTool("key space");
   ExpectCleanExit(*saver, "Forest.scr /S");
+}
+
+}  // namespace
+
+namespace {
+
+// The tool names the files it writes in Windows' form: the folder as given, a backslash, the file's
+// name, and never a '/'.
+TEST_F(WineSaver, TheToolPrintsThePathsItWritesWithBackslashes) {
+  const std::string scr = WindowsPath(Packed("Lake.scr"));
+  const struct {
+    std::string command, folder;
+  } cases[] = {{"demo", "wdemo"}, {"unpack '" + scr + "' -o", "unpacked"}, {"describe '" + scr + "' -o", "described"}};
+  for (const auto& c : cases) {
+    const std::string folder = WindowsPath(Home.File(c.folder));
+    const TRun run = RunCommand("WINEPREFIX='" + Prefix() + "' WINEDEBUG=-all " + kWine + " '" + kBuild +
+                                "/lumiscape-tool.exe' " + c.command + " '" + folder + "' 2>&1");
+    ASSERT_EQ(run.Code, 0) << c.command << ": " << run.Out;
+    const std::vector<std::string> paths = Lines(run.Out);
+    ASSERT_FALSE(paths.empty()) << c.command;
+    for (const std::string& path : paths) {
+      EXPECT_EQ(path.find('/'), std::string::npos) << c.command << ": " << path;
+      ASSERT_EQ(path.rfind(folder + "\\", 0), 0u) << c.command << ": " << path;
+      const std::string name = path.substr(folder.size() + 1);
+      EXPECT_TRUE(FileExists(Home.File(c.folder) + "/" + name)) << c.command << ": " << path;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// lumiscape.exe on its own, as a double-click in the unpacked zip starts it, holds no scene: it
+// says so in a message box, with how to make a scene, shows no other window and ends with 1 once
+// the box is answered. (The player's flow answers a player without a scene so.)
+TEST_F(WineSaver, ThePlayerWithoutASceneSaysSoInAMessageBoxAndEnds) {
+  const std::vector<Window> before = MappedTopLevels(D);
+  auto player = Wine({kBuild + "/lumiscape.exe"});
+  TProbedWindow box;
+  ASSERT_TRUE(WaitWithin(kStartMs, [&] { return (box = ProbeWindow(kAppTitle)).Control("Static", "without a scene"); }))
+      << "no box; " << (player->Running() ? "running" : "exited with " + std::to_string(player->ExitCode)) << " "
+      << player->StderrText();
+  const std::string text = box.Control("Static", "without a scene")->Text;
+  EXPECT_NE(text.find("This is the Lumiscape player without a scene"), std::string::npos) << text;
+  EXPECT_NE(text.find("lumiscape-tool pack"), std::string::npos) << text;
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+  EXPECT_NE(lower.find("studio"), std::string::npos) << text;
+  // The box is the one window the player shows.
+  std::vector<Window> shown = MappedTopLevels(D);
+  std::erase_if(shown, [&](Window w) { return std::find(before.begin(), before.end(), w) != before.end(); });
+  EXPECT_EQ(shown.size(), 1u) << "windows besides the box";
+  EXPECT_FALSE(player->WaitExit(500)) << "the box must wait for the user";
+
+  ASSERT_TRUE(ClickButtonOf(kAppTitle, "OK"));
+  ASSERT_TRUE(player->WaitExit(kStartMs)) << "still running after the box";
+  EXPECT_EQ(player->ExitCode, 1) << player->StderrText();
+  EXPECT_TRUE(WaitFor([&] { return MappedTopLevels(D) == before; }, 5000)) << "a window stays";
+  EXPECT_EQ(TempEntries(), TempBefore);
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ HeightSize=100
 std::vector<std::string> WriteDemoScene(const std::string& dirArg, std::string* error) {
   std::string dir = dirArg;
   if (dir.empty()) dir = ".";
-  if (dir.back() != '/') dir += '/';
+  dir = WithTrailingSeparator(dir);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !DirectoryExists(dir)) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string>
 
 #include "bindings/win32/Win32Dpi.hpp"
 #include "bindings/win32/Win32Gdi.hpp"
@@ -36,7 +37,8 @@ TConfigHandler HandlerOfId(int id) {
 
 // Native controls need a little more room than the design gives some of them: a line of the
 // system's font, a group box's caption band above its frame, a track bar's thumb and ticks, a
-// drop-down list's open height. In design units.
+// drop-down list's open height. In design units. A check box's width is its caption's, measured
+// at the DPI by CheckBoxWidth.
 RECT NativePlace(const TConfigControl& c) {
   const TRect r = ClientPlace(c);
   RECT n{r.Left, r.Top, r.Right, r.Bottom};
@@ -52,7 +54,6 @@ RECT NativePlace(const TConfigControl& c) {
     }
     case TConfigRole::SpeedBar: n.right += 2, n.bottom = n.top + 26; break;
     case TConfigRole::ResetButton: n.top += 2, n.bottom += 4; break;
-    case TConfigRole::CheckBox: n.right = n.left + 140; break;
     case TConfigRole::ClockPosList: n.bottom = n.top + 120; break;
     default: break;
   }
@@ -70,6 +71,24 @@ void RegisterClasses() {
 RECT ScaledRect(const RECT& r, UINT dpi) {
   return RECT{win32::Scaled(r.left, dpi), win32::Scaled(r.top, dpi), win32::Scaled(r.right, dpi),
               win32::Scaled(r.bottom, dpi)};
+}
+
+// What a check box needs for its whole caption in `font`, in pixels: the check glyph at `dpi`, the
+// gap the button leaves before its text (an average character: half of it before the text and
+// the focus rectangle round it), the text, and a pixel of the focus rectangle either side.
+int CheckBoxWidth(HWND box, HFONT font, UINT dpi) {
+  const int length = GetWindowTextLengthW(box);
+  std::wstring caption(size_t(length) + 1, L'\0');
+  caption.resize(size_t(GetWindowTextW(box, caption.data(), length + 1)));
+  HDC dc = GetDC(box);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE text{};
+  GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &text);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  return win32::SystemMetricForDpi(SM_CXMENUCHECK, dpi) + metrics.tmAveCharWidth + text.cx + 2;
 }
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -139,9 +158,11 @@ void TWin32ConfigControls::LayOut(UINT dpi) {
     HWND w = Controls[i];
     if (!w) continue;
     const TConfigControl& c = kConfigControls[i];
-    const RECT r = ScaledRect(NativePlace(c), dpi);
+    const HFONT font = c.Role == TConfigRole::Title ? BoldFont : Font;
+    RECT r = ScaledRect(NativePlace(c), dpi);
+    if (c.Role == TConfigRole::CheckBox) r.right = r.left + CheckBoxWidth(w, font, dpi);
     SetWindowPos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(w, WM_SETFONT, WPARAM(c.Role == TConfigRole::Title ? BoldFont : Font), TRUE);
+    SendMessageW(w, WM_SETFONT, WPARAM(font), TRUE);
   }
   // The track bar sizes its thumb from its own height once made; it is told again.
   if (Speed) SendMessageW(Speed, TBM_SETTHUMBLENGTH, WPARAM(win32::Scaled(kSpeedThumbLength, dpi)), 0);

@@ -13,6 +13,7 @@ TFunction User32Function(const char* name) {
 using TGetDpiForWindow = UINT(WINAPI*)(HWND);
 using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 using TSystemParametersInfoForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+using TGetSystemMetricsForDpi = int(WINAPI*)(int, UINT);
 
 // What the calls without a DPI of their own answer for: the system's DPI.
 UINT SystemDpi() {
@@ -50,6 +51,13 @@ LOGFONTW MessageFontForDpi(UINT dpi) {
   // Without the call for a DPI the font comes at the system's DPI.
   metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, int(dpi), int(SystemDpi()));
   return metrics.lfMessageFont;
+}
+
+int SystemMetricForDpi(int index, UINT dpi) {
+  static const auto metricsForDpi = User32Function<TGetSystemMetricsForDpi>("GetSystemMetricsForDpi");
+  if (metricsForDpi) return metricsForDpi(index, dpi);
+  // Without the call for a DPI the metric comes at the system's DPI.
+  return MulDiv(GetSystemMetrics(index), int(dpi), int(SystemDpi()));
 }
 
 }  // namespace lumi::win32

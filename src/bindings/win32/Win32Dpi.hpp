@@ -18,5 +18,7 @@ int Scaled(int value, UINT dpi);
 void AdjustFrameForDpi(RECT& r, DWORD style, DWORD exStyle, UINT dpi);
 // The system's message font (the dialogs' font) at `dpi`.
 LOGFONTW MessageFontForDpi(UINT dpi);
+// The system metric `index` (SM_CXMENUCHECK...) at `dpi`.
+int SystemMetricForDpi(int index, UINT dpi);
 
 }  // namespace lumi::win32

@@ -81,9 +81,10 @@ class TOutputFile {
   int64_t Handle = -1;
 };
 
-// The user's private temporary directory, ending in '/': $TMPDIR, else $XDG_RUNTIME_DIR, else
-// /tmp/lumiscape-<uid>. $TMPDIR and $XDG_RUNTIME_DIR are taken as they are (the user chose them);
-// the /tmp fallback is created 0700 and must be a real directory owned by the user.
+// The user's private temporary directory, ending in kPathSeparator: $TMPDIR, else
+// $XDG_RUNTIME_DIR, else /tmp/lumiscape-<uid>. $TMPDIR and $XDG_RUNTIME_DIR are taken as they are
+// (the user chose them); the /tmp fallback is created 0700 and must be a real directory owned by
+// the user.
 // Throws std::runtime_error when no usable directory exists.
 std::string UserTempDir();
 // Creates `path` (one level) as a private directory (0700), or accepts an existing one when it
@@ -99,7 +100,7 @@ class TTempFolder {
   TTempFolder& operator=(const TTempFolder&) = delete;
   // Records Folder + name for removal and returns that path.
   std::string Add(const std::string& name);
-  std::string Folder;  // ends in '/'
+  std::string Folder;  // ends in kPathSeparator
   std::vector<std::string> Files;
 };
 
@@ -119,8 +120,17 @@ bool RemoveFlatFolder(const std::string& folder);
 // The running process's id, for names no other running process uses.
 int64_t ProcessId();
 
-// $XDG_DATA_HOME, else ~/.local/share; ends in '/'.
+// $XDG_DATA_HOME, else ~/.local/share (on Windows the Program Files folder); ends in
+// kPathSeparator.
 std::string UserDataDir();
+
+// The separator between a folder and a name in every path the program builds: '/' on POSIX,
+// '\\' on Windows. (Names read from scene files may hold any of '\\', '/' and ':', FileNames.hpp.)
+extern const char kPathSeparator;
+// `folder` ready to have a name appended: kPathSeparator added unless it already ends in a
+// separator of the system ('/' on POSIX; '\\', '/' or a drive's ':' on Windows). An empty
+// folder, the current one, stays empty.
+std::string WithTrailingSeparator(std::string folder);
 
 // Path of the running program's file, links resolved.
 std::string SelfExePath();

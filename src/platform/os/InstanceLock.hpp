@@ -41,7 +41,7 @@ class TFileLock {
 // while a second one still holds the old, unlinked one.
 class TInstanceLock : public TFileLock {
  public:
-  // `folder` ends in '/'; empty means UserTempDir().
+  // `folder` ends in kPathSeparator; empty means UserTempDir().
   explicit TInstanceLock(const std::string& folder = "");
 };
 

@@ -242,9 +242,7 @@ std::string UserTempDir() {
   for (const char* var : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
     const char* v = std::getenv(var);
     if (v && *v && DirectoryExists(v)) {
-      std::string s = v;
-      if (s.back() != '/') s += '/';
-      return s;
+      return WithTrailingSeparator(v);
     }
   }
   std::string dir = "/tmp/lumiscape-" + std::to_string(::geteuid());
@@ -308,8 +306,14 @@ std::string UserDataDir() {
     }
     s = std::string(home) + "/.local/share";
   }
-  if (s.back() != '/') s += '/';
-  return s;
+  return WithTrailingSeparator(s);
+}
+
+const char kPathSeparator = '/';
+
+std::string WithTrailingSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
 }
 
 std::string SelfExePath() {

@@ -213,8 +213,7 @@ std::string UserTempDir() {
   if (n == 0 || n > MAX_PATH + 1) throw std::runtime_error("the system names no temporary folder");
   std::string s = Narrow(buf, int(n));
   if (!DirectoryExists(s)) throw std::runtime_error("the temporary folder " + s + " does not exist");
-  if (s.back() != '\\' && s.back() != '/') s += '\\';
-  return s;
+  return WithTrailingSeparator(s);
 }
 
 TTempFolder::TTempFolder(const std::string& prefix) {
@@ -238,8 +237,7 @@ TTempFolder::TTempFolder(const std::string& prefix) {
 
 std::vector<TFolderEntry> ListFolder(const std::string& folder) {
   std::vector<TFolderEntry> entries;
-  std::string base = folder;
-  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '\\';
+  const std::string base = WithTrailingSeparator(folder);
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW(Widen(base + "*").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return entries;
@@ -284,8 +282,15 @@ std::string UserDataDir() {
   if (n > 0 && n < MAX_PATH) s = Narrow(buf, int(n));
   if (s.empty() && SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, buf))) s = Narrow(buf);
   if (s.empty()) s = "C:\\Program Files";
-  if (s.back() != '\\') s += '\\';
-  return s;
+  return WithTrailingSeparator(s);
+}
+
+const char kPathSeparator = '\\';
+
+std::string WithTrailingSeparator(std::string folder) {
+  // "C:" is the current folder of drive C, not its root: it takes a name as it is.
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':') folder += '\\';
+  return folder;
 }
 
 std::string SelfExePath() {
