@@ -28,7 +28,8 @@ struct TPlayerStart {
   // The process around the flow. The defaults are the real ones; tests give their own.
   // The stop request; null: the system's (the flow installs its handlers).
   const std::atomic<bool>* Stop = nullptr;
-  // The single-instance lock's folder (ends in '/'); empty: the user's temporary folder.
+  // The single-instance lock's folder (ends in the system's separator); empty: the user's
+  // temporary folder.
   std::string LockFolder;
   // The clock the stop watchdog waits on; null: Clock().
   IClock* WatchdogClock = nullptr;
