@@ -12,7 +12,7 @@
 #include "platform/os/InstanceLock.hpp"
 #include "platform/os/StopSignals.hpp"
 #include "scene/uProjectExtractor.hpp"
-#include "settings/uSettings.hpp"
+#include "settings/UserSettings.hpp"
 
 namespace lumi {
 

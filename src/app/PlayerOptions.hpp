@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/uSettings.hpp"
+#include "settings/UserSettings.hpp"
 
 namespace lumi {
 

@@ -16,7 +16,7 @@
 #include "saver/ScreenScenes.hpp"
 #include "saver/SoundSchedule.hpp"
 #include "saver/uSoundEffect.hpp"
-#include "settings/uSettings.hpp"
+#include "settings/UserSettings.hpp"
 
 namespace lumi {
 

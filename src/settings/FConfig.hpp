@@ -11,7 +11,7 @@
 #include "platform/TBitmap32.hpp"
 #include "scene/SceneFiles.hpp"
 #include "settings/IConfigControls.hpp"
-#include "settings/uSettings.hpp"
+#include "settings/UserSettings.hpp"
 
 namespace lumi {
 

@@ -6,7 +6,7 @@
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
-#include "settings/uSettings.hpp"
+#include "settings/UserSettings.hpp"
 #include "support/TempDir.hpp"
 
 using namespace lumi;

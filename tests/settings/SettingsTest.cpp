@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "settings/uSettings.hpp"
+#include "settings/UserSettings.hpp"
 #include "support/TempDir.hpp"
 
 namespace lumi {

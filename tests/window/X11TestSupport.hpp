@@ -37,7 +37,7 @@ class TChild {
   std::string ErrFile;
 };
 
-// Waits up to `timeoutMs` for `condition`, polling every 20 ms.
+// Waits up to `timeoutMs` (by the monotonic clock) for `condition`, polling every 20 ms.
 template <class F>
 bool WaitFor(F condition, int timeoutMs);
 
@@ -62,8 +62,14 @@ void WritePackedPlayer(const std::string& path, const std::vector<uint8_t>& cont
 
 template <class F>
 bool WaitFor(F condition, int timeoutMs) {
-  for (int waited = 0;; waited += 20) {
+  // By the clock, not by the naps: a slow condition must not stretch the wait.
+  struct timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
     if (condition()) return true;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long waited = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
     if (waited >= timeoutMs) return false;
     struct timespec ts {0, 20 * 1000 * 1000};
     nanosleep(&ts, nullptr);

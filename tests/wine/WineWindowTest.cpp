@@ -24,7 +24,7 @@
 #include "platform/os/Files.hpp"
 #include "saver/SaverFixtures.hpp"
 #include "settings/ConfigLayout.hpp"
-#include "settings/uSettings.hpp"
+#include "settings/UserSettings.hpp"
 #include "support/TempDir.hpp"
 #include "window/X11TestSupport.hpp"
 
@@ -128,18 +128,6 @@ TProbedWindow ProbeWindow(const std::string& title) {
     }
   }
   return w;
-}
-
-// Waits up to `timeoutMs` by the clock for `condition`, which may take a while itself (a run of
-// win-probe does).
-template <class F>
-bool WaitWithin(int timeoutMs, F condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
 }
 
 // A path of this machine as the Windows programs name it: on drive Z:, Wine's root folder.
@@ -525,7 +513,7 @@ TEST_F(WineSaver, TheSettingsCheckBoxesShowTheirWholeCaptionsAtEachDpi) {
     auto dialog = Wine({scr, "/c"});
     TProbedWindow w;
     ASSERT_TRUE(
-        WaitWithin(kStartMs, [&] { return (w = ProbeWindow("Configuration")).Control("Button", "Auto Preview"); }))
+        WaitFor([&] { return (w = ProbeWindow("Configuration")).Control("Button", "Auto Preview"); }, kStartMs))
         << dialog->StderrText();
     ASSERT_EQ(w.ClientWidth, kConfigDesignWidth * dpi / 96) << "the dialog is not laid out at this DPI";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // painted
@@ -677,7 +665,7 @@ TEST_F(WineSaver, ThePlayerWithoutASceneSaysSoInAMessageBoxAndEnds) {
   const std::vector<Window> before = MappedTopLevels(D);
   auto player = Wine({kBuild + "/lumiscape.exe"});
   TProbedWindow box;
-  ASSERT_TRUE(WaitWithin(kStartMs, [&] { return (box = ProbeWindow(kAppTitle)).Control("Static", "without a scene"); }))
+  ASSERT_TRUE(WaitFor([&] { return (box = ProbeWindow(kAppTitle)).Control("Static", "without a scene"); }, kStartMs))
       << "no box; " << (player->Running() ? "running" : "exited with " + std::to_string(player->ExitCode)) << " "
       << player->StderrText();
   const std::string text = box.Control("Static", "without a scene")->Text;

@@ -1,4 +1,4 @@
-#include "settings/uSettings.hpp"
+#include "settings/UserSettings.hpp"
 
 #include <stdexcept>
 #include <string_view>
