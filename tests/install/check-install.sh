@@ -3,7 +3,7 @@
 # files; the programs run from there; the manual pages format without a warning and document
 # every option the programs list in --help; the XScreenSaver description is well-formed, names the
 # installed scene and only options the player takes, with values it accepts; the installed demo
-# scene plays; the studio's desktop entry is valid and its icon a PNG.
+# scene is data, not a program, and plays; the studio's desktop entry is valid and its icon a PNG.
 #
 # usage: check-install.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
@@ -29,7 +29,7 @@ fi
 
 player=$prefix/bin/lumiscape
 tool=$prefix/bin/lumiscape-tool
-scene=$prefix/share/lumiscape/scenes/Forest.scr
+scene=$prefix/share/lumiscape/scenes/Forest.lumiscape
 xml=$prefix/share/xscreensaver/config/lumiscape.xml
 page_player=$prefix/share/man/man1/lumiscape.1
 page_tool=$prefix/share/man/man1/lumiscape-tool.1
@@ -38,8 +38,8 @@ page_studio=$prefix/share/man/man1/lumiscape-studio.1
 desktop=$prefix/share/applications/lumiscape-studio.desktop
 icon=$prefix/share/icons/hicolor/256x256/apps/lumiscape-studio.png
 
-# --- The tree: these files and nothing else; the programs and the scene executable.
-expected=$(printf '%s\n' bin/lumiscape bin/lumiscape-tool bin/lumiscape-studio share/lumiscape/scenes/Forest.scr \
+# --- The tree: these files and nothing else; the programs executable, the scene not.
+expected=$(printf '%s\n' bin/lumiscape bin/lumiscape-tool bin/lumiscape-studio share/lumiscape/scenes/Forest.lumiscape \
   share/man/man1/lumiscape-tool.1 share/man/man1/lumiscape.1 share/man/man1/lumiscape-studio.1 \
   share/applications/lumiscape-studio.desktop share/icons/hicolor/256x256/apps/lumiscape-studio.png \
   share/xscreensaver/config/lumiscape.xml | LC_ALL=C sort)
@@ -52,9 +52,17 @@ if [ "$actual" != "$expected" ]; then
   fail "the installed tree differs from the expected one:"
   diff <(echo "$expected") <(echo "$actual") | sed 's/^/    /' >&2 || true
 fi
-for f in "$player" "$tool" "$studio" "$scene"; do
+for f in "$player" "$tool" "$studio"; do
   [ -f "$f" ] && [ -x "$f" ] || fail "$f is not an executable file"
 done
+# The demo scene is the same data on every architecture: the scene's container alone, no player
+# (which would make it an ELF program in share/).
+if [ -f "$scene" ]; then
+  [ ! -x "$scene" ] || fail "$scene is executable"
+  [ "$(head -c 4 "$scene" | od -An -tx1 | tr -d ' \n')" != 7f454c46 ] || fail "$scene is an ELF program"
+  [ "$(stat -c %s "$scene")" -lt "$(stat -c %s "$player")" ] ||
+    fail "$scene is not smaller than the player: it still carries a program"
+fi
 [ -f "$player" ] || { echo "FAIL: no player installed; nothing more to check" >&2; exit 1; }
 
 got=$("$player" --version) || fail "lumiscape --version exits $?"
@@ -178,7 +186,7 @@ if "$tool" render "$scene" --frames 2 --out "$work/frames" >/dev/null 2>"$work/e
       fail "render wrote no PNG $f"
   done
 else
-  fail "lumiscape-tool render of the installed Forest.scr fails: $(cat "$work/err")"
+  fail "lumiscape-tool render of the installed $(basename "$scene") fails: $(cat "$work/err")"
 fi
 if "$tool" demo "$work/demo" >/dev/null 2>"$work/err" &&
    "$tool" pack "$work/demo/scene.ini" -o "$work/Packed.scr" >/dev/null 2>>"$work/err"; then
