@@ -4,8 +4,8 @@
 # and document every option the programs list in --help; the XScreenSaver description is
 # well-formed, names the installed scene and only options the player takes, with values it
 # accepts; the installed demo scene is data, not a program, and plays; the studio's desktop entry
-# is valid and its icon a PNG; the licence is LICENSE in Debian's machine-readable form and the
-# changelog's newest entry is this version.
+# is valid, its icon a PNG, its AppStream metadata valid and named like the entry; the licence is
+# LICENSE in Debian's machine-readable form and the changelog's newest entry is this version.
 #
 # usage: check-install.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
@@ -38,7 +38,9 @@ page_player=$prefix/share/man/man1/lumiscape.1.gz
 page_tool=$prefix/share/man/man1/lumiscape-tool.1.gz
 studio=$prefix/bin/lumiscape-studio
 page_studio=$prefix/share/man/man1/lumiscape-studio.1.gz
-desktop=$prefix/share/applications/lumiscape-studio.desktop
+studio_id=io.github.lumiscape.Studio
+desktop=$prefix/share/applications/$studio_id.desktop
+metainfo=$prefix/share/metainfo/$studio_id.metainfo.xml
 icon=$prefix/share/icons/hicolor/256x256/apps/lumiscape-studio.png
 copyright=$prefix/share/doc/lumiscape/copyright
 changelog=$prefix/share/doc/lumiscape/changelog.Debian.gz
@@ -47,7 +49,8 @@ changelog=$prefix/share/doc/lumiscape/changelog.Debian.gz
 expected=$(printf '%s\n' bin/lumiscape bin/lumiscape-tool bin/lumiscape-studio \
   share/lumiscape/scenes/Forest.lumiscape \
   share/man/man1/lumiscape-tool.1.gz share/man/man1/lumiscape.1.gz share/man/man1/lumiscape-studio.1.gz \
-  share/applications/lumiscape-studio.desktop share/icons/hicolor/256x256/apps/lumiscape-studio.png \
+  share/applications/$studio_id.desktop share/metainfo/$studio_id.metainfo.xml \
+  share/icons/hicolor/256x256/apps/lumiscape-studio.png \
   share/doc/lumiscape/copyright share/doc/lumiscape/changelog.Debian.gz share/lintian/overrides/lumiscape \
   share/xscreensaver/config/lumiscape.xml | LC_ALL=C sort)
 # A build configured with the Windows player installs it for the studio's Windows export.
@@ -149,6 +152,29 @@ grep -qx 'Exec=lumiscape-studio %f' "$desktop" || fail "the desktop entry does n
 grep -qx 'Icon=lumiscape-studio' "$desktop" || fail "the desktop entry does not name the installed icon"
 [ "$(head -c 24 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a0000000d494844520000010000000100 ] ||
   fail "$icon is not a 256 x 256 PNG"
+
+# --- The studio's AppStream metadata: valid, the id the desktop entry's name, the programs it
+# provides installed, the newest release this version.
+if command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate $metainfo:"$'\n'"$out"
+else
+  echo "SKIP: appstreamcli is not installed (scripts/install-deps installs appstream)" >&2
+fi
+if command -v xmllint >/dev/null && xmllint --noout "$metainfo" 2>/dev/null; then
+  meta() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
+  [ "$(meta 'string(/component/id)')" = "$studio_id" ] || fail "the metadata's id is not $studio_id"
+  [ "$(meta 'string(/component/launchable[@type="desktop-id"])')" = "$(basename "$desktop")" ] ||
+    fail "the metadata does not launch the installed desktop entry $(basename "$desktop")"
+  [ "$(meta 'string(/component/releases/release[1]/@version)')" = "$version" ] ||
+    fail "the metadata's newest release is not $version"
+  provided=$(meta '/component/provides/binary/text()')
+  [ -n "$provided" ] || fail "the metadata provides no program"
+  for b in $provided; do
+    [ -x "$prefix/bin/$b" ] || fail "the metadata provides $b, which is not installed"
+  done
+else
+  fail "$metainfo is not well-formed XML"
+fi
 
 # --- The licence, in Debian's machine-readable form: the whole tree under LICENSE's terms and
 # holder, the licence text word for word.
