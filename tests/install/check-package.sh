@@ -85,7 +85,7 @@ for program in "$r"/usr/bin/*; do
       continue
     fi
     grep -qxFf <(echo "$owners") <<<"$depends" ||
-      fail "$(basename "$program") links $soname (from $(echo $owners)), which Depends does not name"
+      fail "$(basename "$program") links $soname (from $(paste -sd ' ' <<<"$owners")), which Depends does not name"
     linked=$(printf '%s\n%s\n' "$linked" "$owners")
   done
 done
