@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks the installed tree: exactly the expected
-# files; the programs run from there; the manual pages format without a warning and document
-# every option the programs list in --help; the XScreenSaver description is well-formed, names the
-# installed scene and only options the player takes, with values it accepts; the installed demo
-# scene plays; the studio's desktop entry is valid and its icon a PNG.
+# files; the programs run from there; the manual pages are compressed, format without a warning
+# and document every option the programs list in --help; the XScreenSaver description is
+# well-formed, names the installed scene and only options the player takes, with values it
+# accepts; the installed demo scene is data, not a program, and plays; the studio's desktop entry
+# is valid, its icon a PNG, its AppStream metadata valid and named like the entry; the licence is
+# LICENSE in Debian's machine-readable form and the changelog's newest entry is this version.
 #
 # usage: check-install.sh CMAKE BUILD_DIR VERSION
 set -euo pipefail
@@ -11,6 +13,7 @@ set -euo pipefail
 cmake=$1
 build=$2
 version=$3
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumiscape-install-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -29,19 +32,26 @@ fi
 
 player=$prefix/bin/lumiscape
 tool=$prefix/bin/lumiscape-tool
-scene=$prefix/share/lumiscape/scenes/Forest.scr
+scene=$prefix/share/lumiscape/scenes/Forest.lumiscape
 xml=$prefix/share/xscreensaver/config/lumiscape.xml
-page_player=$prefix/share/man/man1/lumiscape.1
-page_tool=$prefix/share/man/man1/lumiscape-tool.1
+page_player=$prefix/share/man/man1/lumiscape.1.gz
+page_tool=$prefix/share/man/man1/lumiscape-tool.1.gz
 studio=$prefix/bin/lumiscape-studio
-page_studio=$prefix/share/man/man1/lumiscape-studio.1
-desktop=$prefix/share/applications/lumiscape-studio.desktop
+page_studio=$prefix/share/man/man1/lumiscape-studio.1.gz
+studio_id=io.github.lumiscape.Studio
+desktop=$prefix/share/applications/$studio_id.desktop
+metainfo=$prefix/share/metainfo/$studio_id.metainfo.xml
 icon=$prefix/share/icons/hicolor/256x256/apps/lumiscape-studio.png
+copyright=$prefix/share/doc/lumiscape/copyright
+changelog=$prefix/share/doc/lumiscape/changelog.Debian.gz
 
-# --- The tree: these files and nothing else; the programs and the scene executable.
-expected=$(printf '%s\n' bin/lumiscape bin/lumiscape-tool bin/lumiscape-studio share/lumiscape/scenes/Forest.scr \
-  share/man/man1/lumiscape-tool.1 share/man/man1/lumiscape.1 share/man/man1/lumiscape-studio.1 \
-  share/applications/lumiscape-studio.desktop share/icons/hicolor/256x256/apps/lumiscape-studio.png \
+# --- The tree: these files and nothing else; the programs executable, the scene not.
+expected=$(printf '%s\n' bin/lumiscape bin/lumiscape-tool bin/lumiscape-studio \
+  share/lumiscape/scenes/Forest.lumiscape \
+  share/man/man1/lumiscape-tool.1.gz share/man/man1/lumiscape.1.gz share/man/man1/lumiscape-studio.1.gz \
+  share/applications/$studio_id.desktop share/metainfo/$studio_id.metainfo.xml \
+  share/icons/hicolor/256x256/apps/lumiscape-studio.png \
+  share/doc/lumiscape/copyright share/doc/lumiscape/changelog.Debian.gz share/lintian/overrides/lumiscape \
   share/xscreensaver/config/lumiscape.xml | LC_ALL=C sort)
 # A build configured with the Windows player installs it for the studio's Windows export.
 if [ -f "$prefix/share/lumiscape/windows/lumiscape.exe" ]; then
@@ -52,18 +62,27 @@ if [ "$actual" != "$expected" ]; then
   fail "the installed tree differs from the expected one:"
   diff <(echo "$expected") <(echo "$actual") | sed 's/^/    /' >&2 || true
 fi
-for f in "$player" "$tool" "$studio" "$scene"; do
+for f in "$player" "$tool" "$studio"; do
   [ -f "$f" ] && [ -x "$f" ] || fail "$f is not an executable file"
 done
+# The demo scene is the same data on every architecture: the scene's container alone, no player
+# (which would make it an ELF program in share/).
+if [ -f "$scene" ]; then
+  [ ! -x "$scene" ] || fail "$scene is executable"
+  [ "$(head -c 4 "$scene" | od -An -tx1 | tr -d ' \n')" != 7f454c46 ] || fail "$scene is an ELF program"
+  [ "$(stat -c %s "$scene")" -lt "$(stat -c %s "$player")" ] ||
+    fail "$scene is not smaller than the player: it still carries a program"
+fi
 [ -f "$player" ] || { echo "FAIL: no player installed; nothing more to check" >&2; exit 1; }
 
 got=$("$player" --version) || fail "lumiscape --version exits $?"
 [ "$got" = "lumiscape $version" ] || fail "lumiscape --version prints '$got', not 'lumiscape $version'"
 
-# --- Manual pages: no formatter warning.
+# --- Manual pages: compressed, and no formatter warning.
 for page in "$page_player" "$page_tool" "$page_studio"; do
+  gzip -t "$page" 2>/dev/null || { fail "$page is not a gzip file"; continue; }
   if command -v groff >/dev/null; then
-    out=$(groff -ww -z -man "$page" 2>&1) || fail "groff -ww -z -man $page exits $?"
+    out=$(gzip -dc "$page" | groff -ww -z -man 2>&1) || fail "groff -ww -z -man $page exits $?"
     [ -z "$out" ] || fail "groff warns about $page:"$'\n'"$out"
   fi
   if command -v man >/dev/null; then
@@ -74,8 +93,9 @@ for page in "$page_player" "$page_tool" "$page_studio"; do
   fi
 done
 
-# The roff source with \- as plain hyphens and no font changes, for looking up option names.
-plain() { sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' "$1"; }
+# The roff source of a compressed page with \- as plain hyphens and no font changes, for looking up
+# option names.
+plain() { gzip -dc "$1" | sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g'; }
 text_player=$(plain "$page_player")
 text_tool=$(plain "$page_tool")
 # Option names ("-x", "--name") in the option column of a --help text: each line that starts with
@@ -99,14 +119,14 @@ for mode in /S /C /P /A; do
 done
 for key in Speed Stretch Proportional Sound Music ShowClock ClockPos ZRStndAlneScreenSaverSemaphore \
            XSCREENSAVER_WINDOW TMPDIR XDG_RUNTIME_DIR SIGTERM SIGINT SIGHUP; do
-  grep -qw "$key" "$page_player" || fail "lumiscape.1 does not mention $key"
+  grep -qw "$key" <<<"$text_player" || fail "lumiscape.1 does not mention $key"
 done
 
 # --- lumiscape-tool(1) has a part for every command and names each of its options.
 commands=$("$tool" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')
 [ -n "$commands" ] || fail "no commands found in lumiscape-tool --help"
 for cmd in $commands; do
-  grep -qE "^\.SS \"$cmd( |\")" "$page_tool" || fail "lumiscape-tool.1 has no part for the command $cmd"
+  grep -qE "^\.SS \"$cmd( |\")" <<<"$text_tool" || fail "lumiscape-tool.1 has no part for the command $cmd"
   for opt in $("$tool" "$cmd" --help | help_options); do
     has_option "$text_tool" "$opt" || fail "lumiscape-tool.1 does not mention $opt of $cmd"
   done
@@ -132,6 +152,55 @@ grep -qx 'Exec=lumiscape-studio %f' "$desktop" || fail "the desktop entry does n
 grep -qx 'Icon=lumiscape-studio' "$desktop" || fail "the desktop entry does not name the installed icon"
 [ "$(head -c 24 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a0000000d494844520000010000000100 ] ||
   fail "$icon is not a 256 x 256 PNG"
+
+# --- The studio's AppStream metadata: valid, the id the desktop entry's name, the programs it
+# provides installed, the newest release this version.
+if command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate $metainfo:"$'\n'"$out"
+else
+  echo "SKIP: appstreamcli is not installed (scripts/install-deps installs appstream)" >&2
+fi
+if command -v xmllint >/dev/null && xmllint --noout "$metainfo" 2>/dev/null; then
+  meta() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
+  [ "$(meta 'string(/component/id)')" = "$studio_id" ] || fail "the metadata's id is not $studio_id"
+  [ "$(meta 'string(/component/launchable[@type="desktop-id"])')" = "$(basename "$desktop")" ] ||
+    fail "the metadata does not launch the installed desktop entry $(basename "$desktop")"
+  [ "$(meta 'string(/component/releases/release[1]/@version)')" = "$version" ] ||
+    fail "the metadata's newest release is not $version"
+  provided=$(meta '/component/provides/binary/text()')
+  [ -n "$provided" ] || fail "the metadata provides no program"
+  for b in $provided; do
+    [ -x "$prefix/bin/$b" ] || fail "the metadata provides $b, which is not installed"
+  done
+else
+  fail "$metainfo is not well-formed XML"
+fi
+
+# --- The licence, in Debian's machine-readable form: the whole tree under LICENSE's terms and
+# holder, the licence text word for word.
+if [ "$(head -n 1 "$copyright")" != "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]; then
+  fail "$copyright is not in the machine-readable format"
+fi
+grep -qx 'Files: \*' "$copyright" || fail "$copyright has no paragraph for the whole tree (Files: *)"
+holder=$(sed -n 's/^Copyright (c) [0-9, -]* \(.*\)$/\1/p' "$source_dir/LICENSE")
+[ -n "$holder" ] || fail "LICENSE names no copyright holder"
+grep -qE "^Copyright: [0-9, -]+ $holder\$" "$copyright" || fail "$copyright does not name the holder '$holder'"
+# The licence's own text: LICENSE after its copyright line; the copyright file's stand-alone
+# License paragraph with its one-space indent and its "." for empty lines undone.
+licence_text=$(sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '/./,$!d')
+packaged_text=$(awk 'BEGIN { RS = "" } /^License:/ { print }' "$copyright" | sed -e '1d' -e 's/^ //' -e 's/^\.$//')
+[ "$packaged_text" = "$licence_text" ] || {
+  fail "the licence text in $copyright differs from LICENSE:"
+  diff <(echo "$licence_text") <(echo "$packaged_text") | sed 's/^/    /' >&2 || true
+}
+
+# --- The changelog, compressed, its newest entry this version.
+if gzip -dc "$changelog" >"$work/changelog" 2>/dev/null; then
+  got=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1) || fail "dpkg-parsechangelog: $got"
+  [ "$got" = "$version" ] || fail "the changelog's newest entry is for '$got', not $version"
+else
+  fail "$changelog is not a gzip file"
+fi
 
 # --- The XScreenSaver description.
 if ! command -v xmllint >/dev/null; then
@@ -178,7 +247,7 @@ if "$tool" render "$scene" --frames 2 --out "$work/frames" >/dev/null 2>"$work/e
       fail "render wrote no PNG $f"
   done
 else
-  fail "lumiscape-tool render of the installed Forest.scr fails: $(cat "$work/err")"
+  fail "lumiscape-tool render of the installed $(basename "$scene") fails: $(cat "$work/err")"
 fi
 if "$tool" demo "$work/demo" >/dev/null 2>"$work/err" &&
    "$tool" pack "$work/demo/scene.ini" -o "$work/Packed.scr" >/dev/null 2>>"$work/err"; then
