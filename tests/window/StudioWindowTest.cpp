@@ -326,10 +326,24 @@ TEST_F(StudioWindow, PanelsSetWeatherObjectsAndWavesAndThePreviewPlaysAWaveChang
   click(kWaterTab);
   click(kAmplitudeLow);
   Keys(w, "space");
+  // The preview's frame shows, not the photo: no pixel of the photo's own colour, but the checks'
+  // dark squares in colours near it (the frame is a JPEG copy). The canvas may be bare for a moment
+  // in between.
+  const auto previewShown = [&] {
+    const TBitmap32 g = Grab(Dpy, w);
+    int exact = 0, near = 0;
+    for (TColor32 c : g.Bits) {
+      exact += (c & 0xFFFFFFu) == (kPhotoColour & 0xFFFFFFu);
+      near += std::abs(RedOf(c) - RedOf(kPhotoColour)) <= 40 && std::abs(GreenOf(c) - GreenOf(kPhotoColour)) <= 40 &&
+              std::abs(BlueOf(c) - BlueOf(kPhotoColour)) <= 40;
+    }
+    return exact == 0 && near >= kPhotoW * kPhotoH / 4;
+  };
   std::vector<TColor32> still;
   ASSERT_TRUE(WaitFor([&] {
+    if (!previewShown()) return false;
     still = water();
-    return PhotoPixelsShown(Dpy, w) == 0;  // the preview's frame (a JPEG copy) shows, not the photo
+    return true;
   }, kStartMs));
   for (int i = 0; i < 5; ++i) {
     usleep(100 * 1000);
