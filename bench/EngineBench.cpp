@@ -15,7 +15,7 @@
 
 #include "engine/ScenePlayer.hpp"
 #include "engine/uAnimEngine.hpp"
-#include "objects/TObjectDriver.hpp"
+#include "objects/ObjectDriver.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/codecs/PictureEncoding.hpp"

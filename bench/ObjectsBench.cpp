@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/TObjectDriver.hpp"
+#include "objects/ObjectDriver.hpp"
 #include "objects/uObject.hpp"
 #include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"

@@ -7,7 +7,7 @@
 
 #include "FuzzFile.hpp"
 #include "objects/GifPlayer.hpp"
-#include "objects/TObjectDriver.hpp"
+#include "objects/ObjectDriver.hpp"
 #include "objects/uObject.hpp"
 #include "platform/Clock.hpp"
 #include "platform/PictureDecoding.hpp"

@@ -9,7 +9,7 @@
 #include "FuzzPictures.hpp"
 #include "demo/DemoSprites.hpp"
 #include "engine/ScenePlayer.hpp"
-#include "objects/TObjectDriver.hpp"
+#include "objects/ObjectDriver.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Random.hpp"
 #include "platform/codecs/PictureEncoding.hpp"

@@ -21,7 +21,7 @@
 
 #include "ToolCommand.hpp"
 #include "engine/uAnimEngine.hpp"
-#include "objects/TObjectDriver.hpp"
+#include "objects/ObjectDriver.hpp"
 #include "platform/Clock.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/Drawing.hpp"

@@ -80,7 +80,7 @@ constexpr int32_t FileNumber(TCode code) {
 }
 
 // The common settings of an object, one member per key of the objects text (the key table in
-// uObjectKeys.hpp names them). A new object holds these values until it reads its section.
+// ObjectKeys.hpp names them). A new object holds these values until it reads its section.
 struct TObjectSettings {
   int32_t Width = 0, Height = 0;  // kept and written back; no effect
   bool Scaled = false;            // true once read: every object scales with the scene

@@ -1,7 +1,7 @@
 #pragma once
 // Scene objects: pictures that float over the background, move by a motion pattern, show on a
 // schedule with fades, and face the way they travel. TAnimObject holds the settings read from
-// the objects text (TObjectSettings; the keys in uObjectKeys.hpp) and, privately, the state of
+// the objects text (TObjectSettings; the keys in ObjectKeys.hpp) and, privately, the state of
 // placement, motion and schedule; TImgObject and TGifObject load and draw the picture;
 // TAnimObjects is the scene's list; TObjectThread is the worker that ticks an object every 5 ms.
 #include <cstdint>
@@ -188,7 +188,7 @@ class TAnimObject {
 class TAnimImgObject : public TAnimObject {
  public:
   // Picture keys of the objects text ("Filename", "Transparent", "TransparentType",
-  // "TransparentColor"; the picture key tables in uObjectKeys.hpp).
+  // "TransparentColor"; the picture key tables in ObjectKeys.hpp).
   std::string FileName;
   bool Transparent = false;
   uint8_t TransparentType = 0;   // 0: PNG alpha plane or GIF's own; 1: bottom-left pixel; 2: TransparentColor

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "objects/uObjectKeys.hpp"
+#include "objects/ObjectKeys.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/PictureDecoding.hpp"
 #include "platform/ResourceLimits.hpp"

@@ -5,7 +5,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "objects/uObjectKeys.hpp"
+#include "objects/ObjectKeys.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/PictureDecoding.hpp"
 #include "platform/TextCodec.hpp"

@@ -6,7 +6,7 @@
 
 #include "objects/GifPlayer.hpp"
 #include "objects/ObjectTestSupport.hpp"
-#include "objects/TObjectDriver.hpp"
+#include "objects/ObjectDriver.hpp"
 #include "support/TempDir.hpp"
 
 namespace lumi::test {

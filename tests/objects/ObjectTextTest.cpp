@@ -5,7 +5,7 @@
 #include <map>
 
 #include "objects/ObjectTestSupport.hpp"
-#include "objects/uObjectKeys.hpp"
+#include "objects/ObjectKeys.hpp"
 
 namespace lumi::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/ScenePlayer.hpp"
-#include "objects/TObjectDriver.hpp"
+#include "objects/ObjectDriver.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Random.hpp"
 #include "platform/os/Files.hpp"

@@ -1,4 +1,4 @@
-#include "objects/uCommonDir.hpp"
+#include "objects/CommonDir.hpp"
 
 #include "platform/os/Files.hpp"
 

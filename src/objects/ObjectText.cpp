@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "objects/uObject.hpp"
-#include "objects/uObjectKeys.hpp"
+#include "objects/ObjectKeys.hpp"
 #include "platform/FileNames.hpp"
 
 namespace lumi {

@@ -3,7 +3,7 @@
 
 #include "objects/GifPlayer.hpp"
 #include "objects/ObjectDraw.hpp"
-#include "objects/uCommonDir.hpp"
+#include "objects/CommonDir.hpp"
 #include "objects/uObject.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/os/Files.hpp"

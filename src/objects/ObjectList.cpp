@@ -1,7 +1,7 @@
 // The object list and each object's place on the ticker (TObjectThread: the object's rounds,
 // not a thread of its own).
 #include "objects/uObject.hpp"
-#include "objects/uObjectKeys.hpp"
+#include "objects/ObjectKeys.hpp"
 #include "objects/ObjectTicker.hpp"
 
 #include <stdexcept>
