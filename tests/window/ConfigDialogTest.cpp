@@ -42,11 +42,8 @@ constexpr TPlace kStretch{302, 107}, kShowClock{302, 180}, kAutoPreview{302, 233
 constexpr TPlace kSpeedRightEnd{441, 51}, kClockPos{376, 201}, kOk{329, 294}, kCancel{409, 294};
 
 constexpr TColor32 kRed = Color32(255, 220, 20, 20), kBlue = Color32(255, 20, 20, 220);
-
-bool Near(TColor32 c, TColor32 want, int tol = 40) {
-  return std::abs(RedOf(c) - RedOf(want)) <= tol && std::abs(GreenOf(c) - GreenOf(want)) <= tol &&
-         std::abs(BlueOf(c) - BlueOf(want)) <= tol;
-}
+// The preview is a scaled JPEG of the scene: its colours stray further than a plain copy's.
+constexpr int kPreviewTolerance = 40;
 
 // 243 x 180, the preview's own size: red sky on the left, blue on the right, and below a chequered
 // lake whose waves move every pixel they touch.
@@ -101,7 +98,7 @@ class ConfigDialogWindow : public ::testing::Test {
           const std::vector<Window> found = Titled();
           dialog = found.empty() ? 0 : found.front();
           // The still picture is the last thing the start shows.
-          return dialog != 0 && Near(Grab(D, dialog).Pixel(kPreview.X + 60, kPreview.Y + 40), kRed);
+          return dialog != 0 && Near(Grab(D, dialog).Pixel(kPreview.X + 60, kPreview.Y + 40), kRed, kPreviewTolerance);
         },
         kStartMs);
     return child;
@@ -159,8 +156,8 @@ TEST_F(ConfigDialogWindow, OkWritesWhatTheControlsShowAfterALivePreview) {
 
   // The still picture, colours in place: red on the left, blue on the right.
   const TBitmap32 still = PreviewOf(Grab(D, dialog));
-  EXPECT_TRUE(Near(still.Pixel(60, 40), kRed));
-  EXPECT_TRUE(Near(still.Pixel(180, 40), kBlue));
+  EXPECT_TRUE(Near(still.Pixel(60, 40), kRed, kPreviewTolerance));
+  EXPECT_TRUE(Near(still.Pixel(180, 40), kBlue, kPreviewTolerance));
 
   Click(dialog, kSpeedRightEnd);  // the fastest step, 500 percent
   Click(dialog, kShowClock);
@@ -175,7 +172,7 @@ TEST_F(ConfigDialogWindow, OkWritesWhatTheControlsShowAfterALivePreview) {
   nanosleep(&pause, nullptr);
   const TBitmap32 second = PreviewOf(Grab(D, dialog));
   EXPECT_NE(first.Bits, second.Bits) << "the preview stopped after one frame";
-  EXPECT_TRUE(Near(second.Pixel(60, 40), kRed));  // the sky above the water stays
+  EXPECT_TRUE(Near(second.Pixel(60, 40), kRed, kPreviewTolerance));  // the sky above the water stays
 
   Click(dialog, kOk);
   ASSERT_TRUE(player->WaitExit(kStartMs)) << "OK did not close the dialog";

@@ -31,11 +31,6 @@ std::string Hex(TColor32 c) {
   return text;
 }
 
-bool Near(TColor32 c, TColor32 want, int tol = 24) {
-  return std::abs(RedOf(c) - RedOf(want)) <= tol && std::abs(GreenOf(c) - GreenOf(want)) <= tol &&
-         std::abs(BlueOf(c) - BlueOf(want)) <= tol;
-}
-
 class PlayerWindow : public ::testing::Test {
  protected:
   Display* D = nullptr;

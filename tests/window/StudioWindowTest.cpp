@@ -334,8 +334,7 @@ TEST_F(StudioWindow, PanelsSetWeatherObjectsAndWavesAndThePreviewPlaysAWaveChang
     int exact = 0, near = 0;
     for (TColor32 c : g.Bits) {
       exact += (c & 0xFFFFFFu) == (kPhotoColour & 0xFFFFFFu);
-      near += std::abs(RedOf(c) - RedOf(kPhotoColour)) <= 40 && std::abs(GreenOf(c) - GreenOf(kPhotoColour)) <= 40 &&
-              std::abs(BlueOf(c) - BlueOf(kPhotoColour)) <= 40;
+      near += Near(c, kPhotoColour, 40);
     }
     return exact == 0 && near >= kPhotoW * kPhotoH / 4;
   };

@@ -22,7 +22,14 @@ class TChild {
   TChild& operator=(const TChild&) = delete;
 
   pid_t Pid() const { return Id; }
-  // Waits up to `timeoutMs` for the exit. True when it exited; the status is in ExitCode /
+  // Every channel of `c` within `tol` of `want`'s: a colour as a grab shows it after scaling or
+// compression.
+inline bool Near(TColor32 c, TColor32 want, int tol = 24) {
+  const auto close = [tol](int a, int b) { return a - b <= tol && b - a <= tol; };
+  return close(RedOf(c), RedOf(want)) && close(GreenOf(c), GreenOf(want)) && close(BlueOf(c), BlueOf(want));
+}
+
+// Waits up to `timeoutMs` for the exit. True when it exited; the status is in ExitCode /
   // Signalled.
   bool WaitExit(int timeoutMs);
   bool Running();
@@ -36,6 +43,13 @@ class TChild {
   bool Reaped = false;
   std::string ErrFile;
 };
+
+// Every channel of `c` within `tol` of `want`'s: a colour as a grab shows it after scaling or
+// compression.
+inline bool Near(TColor32 c, TColor32 want, int tol = 24) {
+  const auto close = [tol](int a, int b) { return a - b <= tol && b - a <= tol; };
+  return close(RedOf(c), RedOf(want)) && close(GreenOf(c), GreenOf(want)) && close(BlueOf(c), BlueOf(want));
+}
 
 // Waits up to `timeoutMs` (by the monotonic clock) for `condition`, polling every 20 ms.
 template <class F>

@@ -39,11 +39,6 @@ const std::string kBuild = LUMI_WINDOWS_BUILD;
 const std::string kWine = "/usr/lib/wine/wine64";
 constexpr char kAppTitle[] = "Lumiscape Screensaver";
 
-bool Near(TColor32 c, TColor32 want, int tol = 24) {
-  return std::abs(RedOf(c) - RedOf(want)) <= tol && std::abs(GreenOf(c) - GreenOf(want)) <= tol &&
-         std::abs(BlueOf(c) - BlueOf(want)) <= tol;
-}
-
 std::string Prefix() {
   const char* p = std::getenv("WINEPREFIX");
   return p && *p ? p : kBuild + "/wineprefix";
