@@ -110,16 +110,12 @@ void TGifObject::SyncPicture() {
 
 void TGifObject::Draw(TBitmap32& target, const TObjectView& v) {
   if (Picture.Empty()) return;
-  const TBitmap32* src = &Picture;
-  if (v.Flipped) {
-    MakeMirror(Picture, MirrorPicture);
-    src = &MirrorPicture;
-  }
+  const TBitmap32& src = PictureAsShown(v.Flipped);
   const uint32_t master = v.Alpha;
   // Frames land in the picture as opaque colours while the key colour has alpha 0, so the key
   // test looks at the colour alone: a pure yellow GIF pixel is not drawn either.
   const TColor32 key = KeyColor & 0xFFFFFF;
-  StretchPicture(*src, target, v, DrawColumns, [=](TColor32 F, TColor32 B, int32_t, int32_t) {
+  StretchPicture(src, target, v, DrawColumns, [=](TColor32 F, TColor32 B, int32_t, int32_t) {
     return (F & 0xFFFFFF) == key ? B : BlendOver(F, B, master);
   });
 }

@@ -110,21 +110,17 @@ void TImgObject::Prepare() {
 
 void TImgObject::Draw(TBitmap32& target, const TObjectView& v) {
   if (Picture.Empty()) return;
-  const TBitmap32* src = &Picture;
-  if (v.Flipped) {
-    MakeMirror(Picture, MirrorPicture);
-    src = &MirrorPicture;
-  }
+  const TBitmap32& src = PictureAsShown(v.Flipped);
   const uint32_t master = v.Alpha;
   const bool keyed = Transparent && !(IsPng && TransparentType == 0);
   const TColor32 key = KeyColor;
   const bool plane = Transparent && TransparentType == 0 && HasAlpha &&
                      AlphaPlane.size() == size_t(Picture.Width) * size_t(Picture.Height);
   if (keyed) {
-    StretchPicture(*src, target, v, DrawColumns,
+    StretchPicture(src, target, v, DrawColumns,
                    [=](TColor32 F, TColor32 B, int32_t, int32_t) { return F == key ? B : BlendOver(F, B, master); });
   } else {
-    StretchPictureOver(*src, plane ? AlphaPlane.data() : nullptr, v.Flipped, master, target, v, DrawColumns,
+    StretchPictureOver(src, plane ? AlphaPlane.data() : nullptr, v.Flipped, master, target, v, DrawColumns,
                        DrawPixels, DrawAlphas);
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "objects/ObjectDraw.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Numeric.hpp"
 #include "platform/Random.hpp"
@@ -336,6 +337,12 @@ void TAnimObject::StopAnimation() {
   } catch (...) {
   }
   Running = false;
+}
+
+const TBitmap32& TAnimObject::PictureAsShown(bool flipped) {
+  if (!flipped) return Picture;
+  MakeMirror(Picture, MirrorPicture);
+  return MirrorPicture;
 }
 
 }  // namespace lumi

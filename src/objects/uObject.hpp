@@ -80,6 +80,9 @@ class TAnimObject {
   int32_t PicWidth = 0, PicHeight = 0;
   TBitmap32 MirrorPicture;
   TBitmap32 Picture;
+  // The picture as drawn: Picture, or, for an object facing the other way, Picture mirrored into
+  // MirrorPicture.
+  const TBitmap32& PictureAsShown(bool flipped);
 
   // Deterministic play: StartAnimation starts no worker and no GIF clock; a driver
   // calls Tick and AdvanceTiming instead (TObjectDriver). Set before StartAnimation.
