@@ -68,11 +68,9 @@ enum class TSceneKind { NoWater, Water, Full };
 struct TBenchScene {
   TSimulatedClock Sim{1000, TTimeOfDay{10, 10, 30}};
   std::unique_ptr<TProject> Project = std::make_unique<TProject>();
-  std::unique_ptr<TAnimEngine> Engine = std::make_unique<TAnimEngine>();
+  std::unique_ptr<TAnimEngine> Engine = std::make_unique<TAnimEngine>(Sim, 1);
 
   explicit TBenchScene(TSceneKind kind) {
-    SetClock(&Sim);
-    SeedRandom(1);
     TProject& p = *Project;
     p.Background = Landscape(kWidth, kHeight);
     p.WaveMap.SetSize(kWidth, kHeight, 0);
@@ -91,7 +89,6 @@ struct TBenchScene {
         text += "[Obj" + std::to_string(i) + "]\r\nObjType=IMG\r\nFilename=" + SpriteFile(i) +
                 "\r\nTransparent=1\r\nTransparentType=0\r\nOpacity=8\r\n";
       }
-      p.Objects.SetManualTicking(true);
       p.Objects.LoadFromText(text);
       p.Weather = TWeatherParam{1, 1000, 10, 90, 10, 9};
       Engine->ShowClock = true;
@@ -104,7 +101,6 @@ struct TBenchScene {
   ~TBenchScene() {
     Engine.reset();
     Project.reset();
-    SetClock(nullptr);
   }
 };
 
@@ -135,8 +131,6 @@ void BM_PlainCopy(benchmark::State& state) {
 // Lower half water with reflection, one wave type; plain or with sway, jitter and ripple.
 void RenderWaveType(benchmark::State& state, int32_t type, bool all) {
   TSimulatedClock sim{1000, TTimeOfDay{10, 10, 30}};
-  SetClock(&sim);
-  SeedRandom(1);
   {
     TProject p;
     p.Background = Landscape(kWidth, kHeight);
@@ -152,7 +146,7 @@ void RenderWaveType(benchmark::State& state, int32_t type, bool all) {
     w.Sway = all ? 1 : 0;
     w.Jitter = all ? 3 : 0;
     w.Ripple = all ? 1 : 0;
-    TAnimEngine engine;
+    TAnimEngine engine(sim, 1);
     engine.SetProject(&p);
     engine.Start();
     for (auto _ : state) {
@@ -162,7 +156,6 @@ void RenderWaveType(benchmark::State& state, int32_t type, bool all) {
       benchmark::ClobberMemory();
     }
   }
-  SetClock(nullptr);
 }
 
 // The demo scene packed by bench/run (LUMI_BENCH_DEMO), played as the saver plays it on a
@@ -170,14 +163,11 @@ void RenderWaveType(benchmark::State& state, int32_t type, bool all) {
 struct TDemoScene {
   TSimulatedClock Sim{0, TTimeOfDay{10, 10, 0}};
   std::unique_ptr<TTempFolder> Folder;
-  TScenePlayer Player;
-  std::unique_ptr<TObjectDriver> Driver;
+  TScenePlayer Player{Sim, 1};
   bool Ready = false;
   std::string Error;
 
   TDemoScene() {
-    SetClock(&Sim);
-    SeedRandom(1);
     const char* file = std::getenv("LUMI_BENCH_DEMO");
     if (!file || !*file) {
       Error = "LUMI_BENCH_DEMO names no packed demo scene (bench/run sets it)";
@@ -196,21 +186,17 @@ struct TDemoScene {
       Error = std::string("cannot load ") + file;
       return;
     }
-    Player.Project->Objects.SetManualTicking(true);
     Player.Start(TPlayOptions{}, kWidth, kHeight);
     if (!Player.Engine) {
       Error = "the demo scene has no picture";
       return;
     }
-    Driver = std::make_unique<TObjectDriver>(Player.Project->Objects, Sim);
+    Player.Engine->MaxCatchUpRounds = 0;
     Ready = true;
   }
-  ~TDemoScene() {
-    Player.Free();
-    SetClock(nullptr);
-  }
+  ~TDemoScene() { Player.Free(); }
   void Next() {
-    Driver->Advance(32);
+    Sim.Advance(32);
     Player.Engine->RenderFrame();
   }
 };

@@ -44,10 +44,8 @@ std::vector<uint8_t> NoisyGif(int w, int h, int frames) {
 
 void BM_ObjectTick(benchmark::State& state) {
   TSimulatedClock clock(1000);
-  SetClock(&clock);
-  SeedRandom(1);
+  TRandom random(1);
   TAnimObjects list;
-  list.SetManualTicking(true);
   list.LoadFromText("[Obj0]\r\nObjType=IMG\r\nMotion=" + std::to_string(state.range(0)) +
                     "\r\nObjFacing=1\r\nDirFlip=1\r\nAppearEffect=1\r\nAppearEffectDur=3600\r\n");
   TAnimObject& obj = *list.Items[0];
@@ -55,13 +53,12 @@ void BM_ObjectTick(benchmark::State& state) {
   obj.SceneWidth = 1920;
   obj.SceneHeight = 1080;
   obj.FrameRect = TRect{0, 0, 1920, 1080};
-  obj.StartAnimation();
+  obj.StartAnimation(clock.TickCount(), random);
   for (auto _ : state) {
     clock.Advance(5);
-    obj.Tick();
+    obj.Tick(clock.TickCount());
     benchmark::DoNotOptimize(obj);
   }
-  SetClock(nullptr);
 }
 BENCHMARK(BM_ObjectTick)->Arg(1)->Arg(2)->Arg(7);
 
@@ -70,25 +67,26 @@ BENCHMARK(BM_ObjectTick)->Arg(1)->Arg(2)->Arg(7);
 void BM_GifFrameDraw(benchmark::State& state) {
   const int side = int(state.range(0));
   TSimulatedClock clock(1000);
-  SetClock(&clock);
+  TRandom random(1);
   TTempFolder folder("lumi-bench");
   const std::string path = folder.Add("sprite.gif");
   const std::vector<uint8_t> gif = NoisyGif(side, side, 4);
   WriteFileBytes(path, gif.data(), gif.size());
   {
     TAnimObjects list;
-    list.SetManualTicking(true);
     list.LoadFromText("[Obj0]\r\nObjType=GIF\r\nFilename=" + path + "\r\nWidthSize=200\r\nHeightSize=200\r\n");
     TAnimObject& obj = *list.Items[0];
     obj.SceneWidth = 1920;
     obj.SceneHeight = 1080;
     obj.FrameRect = TRect{0, 0, 1920, 1080};
-    obj.StartAnimation();
-    TObjectDriver driver(list, clock);
+    obj.StartAnimation(clock.TickCount(), random);
+    TObjectDriver driver;
+    driver.Start(clock.TickCount());
     TBitmap32 frame(1920, 1080, 0xFF204060);
     const TObjectView view = obj.View();
     for (auto _ : state) {
-      driver.Advance(120);  // exactly one frame falls due
+      clock.Advance(120);  // exactly one frame falls due
+      driver.AdvanceTo(list, clock.TickCount(), 0);
       obj.SyncPicture();
       obj.Draw(frame, view);
       benchmark::DoNotOptimize(frame.Bits.data());
@@ -96,7 +94,6 @@ void BM_GifFrameDraw(benchmark::State& state) {
     state.counters["drawn_px"] = double(view.Right - view.Left) * double(view.Bottom - view.Top);
   }
   std::remove(path.c_str());
-  SetClock(nullptr);
 }
 BENCHMARK(BM_GifFrameDraw)->Arg(128)->Arg(256);
 

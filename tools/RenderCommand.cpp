@@ -21,13 +21,11 @@
 
 #include "ToolCommand.hpp"
 #include "engine/uAnimEngine.hpp"
-#include "objects/ObjectDriver.hpp"
 #include "platform/Clock.hpp"
 #include "platform/CommandLine.hpp"
 #include "platform/Drawing.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
-#include "platform/Random.hpp"
 #include "engine/ScenePlayer.hpp"
 #include "scene/SceneFiles.hpp"
 #include "scene/uFileIO.hpp"
@@ -104,10 +102,6 @@ std::string Usage() {
   return "FILE " + RenderOptionTable(o).Synopsis();
 }
 
-struct TClockInstall {
-  explicit TClockInstall(IClock* c) { SetClock(c); }
-  ~TClockInstall() { SetClock(nullptr); }
-};
 
 constexpr const char* kToStandardOutput = "-";
 
@@ -237,10 +231,8 @@ int RunRender(const std::vector<std::string>& args) {
   const bool toStream = o.OutDir == kToStandardOutput;
   if (!toStream) o.OutDir = PrepareOutputFolder(o.OutDir);
 
-  // Everything that reads the clock or the generator sees the simulated ones from here on.
+  // The scene plays as the saver plays it, by a simulated clock that moves a frame at a time.
   TSimulatedClock sim(0, o.Time);
-  TClockInstall installed(&sim);
-  SeedRandom(o.Seed);
 
   TSceneFiles files;  // the unpacked scene, removed when the render ends
   const bool packed = !IsProjectFile(o.File);
@@ -254,20 +246,19 @@ int RunRender(const std::vector<std::string>& args) {
     }
     files.UnpackFresh(o.File, "lumiscape-render");
   }
-  TScenePlayer scene;
+  TScenePlayer scene(sim, o.Seed);
   if (!(packed ? scene.Load(files) : scene.Load(o.File, std::string()))) {
     const std::string& why = scene.Project->LastError;
     throw std::runtime_error(o.File + ": " + (packed ? files.LoadError(why) : SceneLoadError(why)));
   }
-  TProject& project = *scene.Project;
-  project.Objects.SetManualTicking(true);
   // Without a screen size the frames keep the scene's own size.
   const TPlayOptions play{o.HasSize && o.Stretch, o.Proportional, o.Speed, o.Corner >= 0,
                           uint8_t(o.Corner >= 0 ? o.Corner : 1)};
   scene.Start(play, o.ScreenWidth, o.ScreenHeight);
   if (!scene.Engine) throw std::runtime_error("the scene has no picture to render");
   TAnimEngine& engine = *scene.Engine;
-  TObjectDriver driver(project.Objects, sim);
+  // A simulated clock never stalls: every object round between two frames is taken.
+  engine.MaxCatchUpRounds = 0;
 
   // As the full-screen window paints: black around the picture where it does not fill the screen.
   TBitmap32 screen;
@@ -292,7 +283,7 @@ int RunRender(const std::vector<std::string>& args) {
     progress.Done(++finished);
   };
   for (int32_t i = 1; i <= o.Frames; ++i) {
-    driver.Advance(o.FrameMs);
+    sim.Advance(o.FrameMs);
     engine.RenderFrame();
     const TBitmap32& frame = engine.OutputBitmap();
     const TBitmap32* picture = &frame;

@@ -56,7 +56,8 @@ int RunSaver(IPlayerPlatform& platform, TLastResort& lastResort, const TScenePat
     const TSaverWindowRequest request{placement, opts.HostWindow.value_or(0),
                                       placement == TSaverPlacement::FullScreen && settings.AllMonitors};
     const std::unique_ptr<IWindowHost> window = platform.MakeSaverWindow(request);
-    TfmStndAlneScr form(paths.Exe, settings, *window, audio->Sound(), audio->Music(), placement);
+    // The scene plays by the program's clock: the system's, or the one a test installed.
+    TfmStndAlneScr form(paths.Exe, settings, *window, audio->Sound(), audio->Music(), placement, Clock());
     form.ContainerFile = paths.Container;
     return lastResort.RunForm(*window, form, [&](const std::string& message) { platform.ReportError(message); });
   } catch (const std::exception& e) {

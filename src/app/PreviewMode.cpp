@@ -13,12 +13,12 @@ constexpr uint32_t kPollMs = 20;
 }  // namespace
 
 int PreviewMode(const std::string& exePath, IForeignWindow& window, const std::atomic<bool>* stop) {
-  const uint32_t start = GetTickCount();
+  const uint32_t start = Clock().TickCount();
   for (;;) {
     const IForeignWindow::TState state = window.State();
     if (state == IForeignWindow::TState::Gone) return 0;
     if (state == IForeignWindow::TState::Viewable) break;
-    if (GetTickCount() - start >= kShowTimeoutMs || (stop && stop->load())) return 0;
+    if (Clock().TickCount() - start >= kShowTimeoutMs || (stop && stop->load())) return 0;
     Clock().Sleep(kPollMs);
   }
   int32_t w = 0, h = 0;

@@ -15,11 +15,13 @@ void TOverlays::SetWeather(const TWeatherParam* weather) {
   if (weather->Kind == 1) {
     Snow = std::make_unique<TSnow>();
     Snow->Bitmap = &Composite;
+    Snow->Random = &Random;
     Snow->SetCount(weather->Amount);
     Snow->Initialize();
   } else if (weather->Kind == 2) {
     Rain = std::make_unique<TRain>();
     Rain->Bitmap = &Composite;
+    Rain->Random = &Random;
     Rain->SetCount(weather->Amount);
     Rain->Initialize();
   }
@@ -59,11 +61,11 @@ void TOverlays::DrawWeather(const TWeatherParam& weather, int32_t speed, int32_t
   }
 }
 
-void TOverlays::DrawClock(TClock& clock) {
+void TOverlays::DrawClock(TClock& clock, const TTimeOfDay& time) {
   const std::optional<TClockPoint> at = clock.GetPosition(Composite.Width, Composite.Height);
   if (!at) return;  // a corner outside 0..3 has no place for the clock
   clock.CaptureBackground(Composite, at->X, at->Y);
-  const TBitmap32& face = clock.Render();
+  const TBitmap32& face = clock.Render(time);
   CopyRect(Composite, at->X, at->Y, face, 0, 0, clock.ClockWidth, clock.ClockHeight);
   Changes.MarkDirty(TRect{at->X, at->Y, int32_t(int64_t(at->X) + clock.ClockWidth),
                           int32_t(int64_t(at->Y) + clock.ClockHeight)});

@@ -109,12 +109,12 @@ void TRegionLayout::BuildRuns() {
   RowFirstRun[size_t(height)] = uint32_t(Runs.size());
 }
 
-void TRegionLayout::DrawJitter(const wave::TWaveRecords& waves) {
+void TRegionLayout::DrawJitter(const wave::TWaveRecords& waves, TRandom& random) {
   const int32_t width = LayoutWidth;
   for (int k = 0; k < kWaveCount; ++k) {
     std::vector<int32_t>& jitter = JitterTable[k];
     jitter.assign(size_t(width), 0);
-    for (int32_t& j : jitter) j = RandInt(waves[size_t(k)]->Jitter);
+    for (int32_t& j : jitter) j = random.Int(waves[size_t(k)]->Jitter);
     JitterLow[k] = JitterHigh[k] = 0;
     if (width > 0) {
       const auto [lo, hi] = std::minmax_element(jitter.begin(), jitter.end());

@@ -15,6 +15,8 @@
 
 namespace lumi {
 
+class TRandom;
+
 // Region membership answered from one region's column tables, with the map for columns where
 // the region has several stretches. Kept in locals so that the pixel stores in the loops (which
 // may alias 32-bit integers) do not force the tables to be reloaded.
@@ -54,7 +56,7 @@ class TRegionLayout {
   void Build(const TBitmap32& map, int32_t width, int32_t height);
   // Every wave's jitter, from the random generator: per column a row offset from 0 up to but
   // excluding the record's Jitter. After Build.
-  void DrawJitter(const wave::TWaveRecords& waves);
+  void DrawJitter(const wave::TWaveRecords& waves, TRandom& random);
 
   int32_t Width() const { return LayoutWidth; }
   int32_t Height() const { return LayoutHeight; }

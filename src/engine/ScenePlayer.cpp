@@ -4,12 +4,13 @@
 
 namespace lumi {
 
-TScenePlayer::TScenePlayer() : Project(std::make_unique<TProject>()) {}
+TScenePlayer::TScenePlayer(IClock& clock, uint64_t seed)
+    : Project(std::make_unique<TProject>()), Time(clock), Seed(seed) {}
 
 TScenePlayer::~TScenePlayer() { Free(); }
 
 void TScenePlayer::Free() {
-  Engine.reset();  // takes every object off the ticker before the project goes
+  Engine.reset();  // the engine reads the project's pictures: it goes first
   Project.reset();
 }
 
@@ -25,7 +26,7 @@ void TScenePlayer::Start(const TPlayOptions& options, int32_t screenWidth, int32
   Filled = options.Stretch && !options.Proportional;
   if (options.Stretch) FitProjectToScreen(options.Proportional, *Project, screenWidth, screenHeight);
   Project->SetSpeed(options.Speed);
-  Engine = std::make_unique<TAnimEngine>();
+  Engine = std::make_unique<TAnimEngine>(Time, Seed);
   Engine->SetProject(Project.get());
   Engine->ShowClock = options.ShowClock;
   Engine->Clock->Corner = options.ClockCorner;

@@ -2,7 +2,7 @@
 // A scene made ready to play on a screen: the project loaded with its media pointed at the
 // unpacked files, fitted to the screen, and the engine that composes its frames with every
 // object started. The saver window and the headless renderer share it, so both show the same
-// picture.
+// picture; the clock it plays by is the caller's (the system's, or a simulated one).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +28,10 @@ struct TScreenPoint {
 
 class TScenePlayer {
  public:
-  TScenePlayer();
-  // Frees the engine (its objects stop ticking) before the project.
+  // Plays by `clock` (which must outlive the player); `seed` is the base seed of the engine's
+  // generator.
+  explicit TScenePlayer(IClock& clock, uint64_t seed = TRandom::kDefaultSeed);
+  // Frees the engine before the project.
   ~TScenePlayer();
   TScenePlayer(const TScenePlayer&) = delete;
   TScenePlayer& operator=(const TScenePlayer&) = delete;
@@ -56,6 +58,8 @@ class TScenePlayer {
   std::unique_ptr<TAnimEngine> Engine;
 
  private:
+  IClock& Time;
+  const uint64_t Seed;
   bool Filled = false;  // stretched over the whole screen
 };
 

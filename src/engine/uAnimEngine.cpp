@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "objects/ObjectTicker.hpp"
-#include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
 #include "platform/Numeric.hpp"
-#include "platform/Random.hpp"
 #include "scene/uZRProject.hpp"
 
 namespace lumi {
 
-TAnimEngine::TAnimEngine() : Clock(std::make_unique<TClock>()) {}
+TAnimEngine::TAnimEngine(IClock& clock, uint64_t seed)
+    : Clock(std::make_unique<TClock>()), Time(clock), Random(seed) {}
 
 TAnimEngine::~TAnimEngine() = default;
 
@@ -32,7 +30,8 @@ TBitmap32& TAnimEngine::OutputBitmap() { return HasOverlay() ? Composite : WaveL
 
 void TAnimEngine::Start() {
   if (!Project) return;
-  LastTick = lumi::GetTickCount();
+  LastTick = Time.TickCount();
+  Held = false;
   Width = Background->Width;
   Height = Background->Height;
   WaveLayer.SetSize(Width, Height);
@@ -48,7 +47,7 @@ void TAnimEngine::Start() {
   Composite.SetSize(Width, Height);
   Changes.Reset(Width, Height);
 
-  Randomize();
+  Random.Randomize(LastTick);
   Phase.fill(0);
 
   ReflectionPresent = false;
@@ -63,7 +62,7 @@ void TAnimEngine::Start() {
 
   Layout.Build(*WaveMap, Width, Height);
   if (ReflectionPresent) BuildReflection();
-  Layout.DrawJitter(Waves);
+  Layout.DrawJitter(Waves, Random);
   Ripples.Build(Layout, Waves);
   // The waves read the reflection wherever there is one: it holds the plain background elsewhere.
   Water.Bind(Layout, Ripples, Waves, ReflectionPresent ? ReflectionPicture.Bits.data() : Background->Bits.data());
@@ -73,9 +72,10 @@ void TAnimEngine::Start() {
       obj->FrameRect = TRect{0, 0, Width, Height};
       obj->SceneWidth = Project->DesignWidth;
       obj->SceneHeight = Project->DesignHeight;
-      obj->StartAnimation();
+      obj->StartAnimation(LastTick, Random);
     }
   }
+  ObjectTime.Start(LastTick);
   SetWeather(WeatherOn);
   RenderFrame();
   CopyRect(WaveLayer, 0, 0, *Background, 0, 0, Width, Height);
@@ -84,8 +84,8 @@ void TAnimEngine::Start() {
 }
 
 void TAnimEngine::Hold(bool hold) {
-  if (!Objects) return;
-  for (auto& obj : Objects->Items) obj->HoldAnimation(hold);
+  if (Held && !hold) ObjectTime.Start(Time.TickCount());
+  Held = hold;
 }
 
 // The first row of each reflecting region is a mirror line: row t + i of the region shows
@@ -121,7 +121,7 @@ void TAnimEngine::CopyLand(int32_t row, int32_t left, int32_t right) {
 
 void TAnimEngine::RenderFrame() {
   if (!Project) return;
-  const uint32_t now = lumi::GetTickCount();
+  const uint32_t now = Time.TickCount();
   const int32_t elapsed = int32_t(now - LastTick);
   LastTick = now;
 
@@ -139,7 +139,7 @@ void TAnimEngine::RenderFrame() {
   Changes.BeginOverlays(overlay);
   const bool whole = plan.CopyAll || overlay != HasOverlay();
   AdvancePhases(elapsed);
-  DrawOverlays(elapsed);
+  DrawOverlays(now, elapsed);
   ReportChanges(whole, overlay);
 }
 
@@ -216,15 +216,13 @@ void TAnimEngine::AdvancePhases(int32_t elapsed) {
   }
 }
 
-void TAnimEngine::DrawOverlays(int32_t elapsed) {
+void TAnimEngine::DrawOverlays(uint32_t now, int32_t elapsed) {
   if (Objects) {
-    // The objects' due steps are taken here, on the frame's thread, so that the worker need not
-    // wake for them while frames come.
-    TObjectTicker::Instance().Drive();
+    ObjectTime.AdvanceTo(*Objects, now, MaxCatchUpRounds);
     Overlays.DrawObjects(*Objects);
   }
   if (WeatherOn) Overlays.DrawWeather(Project->Weather, Speed, elapsed);
-  if (ShowClock) Overlays.DrawClock(*Clock);
+  if (ShowClock) Overlays.DrawClock(*Clock, Time.LocalTime());
 }
 
 void TAnimEngine::ReportChanges(bool whole, bool overlay) {

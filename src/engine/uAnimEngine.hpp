@@ -2,7 +2,9 @@
 // The frame composer: ripples and reflects the water regions of the background, draws the scene
 // objects over it, then the snow or rain and the clock. It owns the pictures and drives the parts
 // that do the work: the region layout and the ripple cache (built at Start), the wave displacer
-// (the water rows of each frame), the change tracker and the overlays.
+// (the water rows of each frame), the change tracker and the overlays. Time comes only from the
+// clock it is given and chance only from its own generator: the same seed and the same clock
+// times give the same frames, whether the clock is the system's or a simulated one.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,9 @@
 #include "engine/RegionLayout.hpp"
 #include "engine/RippleCache.hpp"
 #include "engine/WaveDisplacer.hpp"
+#include "objects/ObjectDriver.hpp"
+#include "platform/Clock.hpp"
+#include "platform/Random.hpp"
 #include "platform/TBitmap32.hpp"
 #include "platform/TRect.hpp"
 
@@ -29,7 +34,9 @@ class TAnimEngine {
  public:
   static constexpr int kWaveCount = wave::kWaveCount;
 
-  TAnimEngine();
+  // Reads `clock` (which must outlive the engine) for the time of every frame; `seed` is the base
+  // seed of the engine's generator.
+  explicit TAnimEngine(IClock& clock, uint64_t seed = TRandom::kDefaultSeed);
   ~TAnimEngine();
   TAnimEngine(const TAnimEngine&) = delete;
   TAnimEngine& operator=(const TAnimEngine&) = delete;
@@ -39,13 +46,18 @@ class TAnimEngine {
   // Prepares every table and layer for the bound project, starts the objects and renders one
   // frame that is not shown. May be repeated.
   void Start();
-  // Advances the animation by the time since the previous call and composes one frame.
+  // Advances the animation to the clock's now (the waves, the objects' rounds due, the weather)
+  // and composes one frame.
   void RenderFrame();
   // The picture to show after RenderFrame: the Composite when anything is drawn over the water,
   // else the WaveLayer.
   TBitmap32& OutputBitmap();
-  // Holds every object (no steps) while no screen shows the frames, and lets them go on.
+  // While no screen shows the frames nothing steps anyway; let go, the objects go on from the
+  // clock's now instead of catching up the time they were not shown.
   void Hold(bool hold);
+  // After a gap between frames of more object rounds than this, the objects go on from the
+  // frame's time; 0 takes every round (a simulated clock, which never stalls).
+  uint32_t MaxCatchUpRounds = TObjectDriver::kMaxCatchUpRounds;
   // Switches the weather layer; a fresh snow or rain layer for the current frame size.
   void SetWeather(bool on);
   // Composes the frames with overlays from now on straight into `pixels`: Width x Height pixels,
@@ -80,7 +92,7 @@ class TAnimEngine {
   void RestoreOverlays(const TFramePlan& plan);
   void NoteWritten(int32_t r);
   void AdvancePhases(int32_t elapsed);
-  void DrawOverlays(int32_t elapsed);
+  void DrawOverlays(uint32_t now, int32_t elapsed);
   void ReportChanges(bool whole, bool overlay);
   // Copies row `row` of the WaveLayer to the Composite from column `from` up to `to` (nothing
   // when `to` <= `from`).
@@ -92,6 +104,10 @@ class TAnimEngine {
   bool WeatherOn = false;
   // Playback speed in percent, the project's as of SetProject.
   int32_t Speed = 100;
+  IClock& Time;
+  TRandom Random;
+  TObjectDriver ObjectTime;
+  bool Held = false;
 
   std::array<int32_t, kWaveCount> Phase{};
   TBitmap32 ReflectionPicture;
@@ -104,7 +120,7 @@ class TAnimEngine {
   TRippleCache Ripples;
   TWaveDisplacer Water;
   TChangeTracker Changes;
-  TOverlays Overlays{Composite, Changes};
+  TOverlays Overlays{Composite, Changes, Random};
   TFramePlanner Planner;
 
   TProject* Project = nullptr;

@@ -51,9 +51,9 @@ void TClock::CaptureBackground(const TBitmap32& surface, int32_t x, int32_t y) {
   CopyRect(Bitmap, 0, 0, surface, x, y, ClockWidth, ClockHeight);
 }
 
-TBitmap32& TClock::Render() {
+TBitmap32& TClock::Render(const TTimeOfDay& time) {
   DrawFace();
-  DrawHands();
+  DrawHands(time);
   return Bitmap;
 }
 
@@ -113,8 +113,8 @@ TClockHands TClock::HandTips(const TTimeOfDay& time) const {
   return hands;
 }
 
-void TClock::DrawHands() {
-  const TClockHands hands = HandTips(lumi::Clock().LocalTime());
+void TClock::DrawHands(const TTimeOfDay& time) {
+  const TClockHands hands = HandTips(time);
   const TClockPoint secondTip = hands.Second, minuteTip = hands.Minute, hourTip = hands.Hour;
   const int32_t cx = ClockWidth / 2, cy = ClockHeight / 2;
   const TColor32 face = FaceColour();

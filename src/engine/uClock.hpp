@@ -43,9 +43,9 @@ class TClock {
   // The frame area under the clock at (x, y) into Bitmap, pixel for pixel.
   void CaptureBackground(const TBitmap32& surface, int32_t x, int32_t y);
   // Face and hands over the captured background.
-  TBitmap32& Render();
+  TBitmap32& Render(const TTimeOfDay& time);
   void DrawFace();
-  void DrawHands();
+  void DrawHands(const TTimeOfDay& time);
   // Hand tips for `time` read on the 12-hour clock (midnight and noon read as 12).
   TClockHands HandTips(const TTimeOfDay& time) const;
 

@@ -33,10 +33,10 @@ void TRain::Initialize() {
   Drops.assign(size_t(Count), TRainDrop{});
   const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
   for (TRainDrop& d : Drops) {
-    d.X = RandInt(w);
-    d.Y = RandInt(h);
-    d.Size = 2 + RandInt(3);
-    d.Length = 1 + RandInt(4);
+    d.X = Random->Int(w);
+    d.Y = Random->Int(h);
+    d.Size = 2 + Random->Int(3);
+    d.Length = 1 + Random->Int(4);
   }
 }
 
@@ -51,11 +51,11 @@ void TRain::Animate() {
     // A drop that leaves on one side comes back on the other, up to 100 pixels outside so that
     // it slants in. Only the side it is moving towards sends it across.
     if (d.X < -20 && slant < 0) {
-      d.X = w + RandInt(100);
+      d.X = w + Random->Int(100);
     } else if (d.X > w + 20 && slant > 0) {
-      d.X = -RandInt(100);
+      d.X = -Random->Int(100);
     }
-    if (d.Y > h) d.Y = -RandInt(100);
+    if (d.Y > h) d.Y = -Random->Int(100);
   }
   DrawDrops();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Random.hpp"
 #include "platform/TBitmap32.hpp"
 
 namespace lumi {
@@ -25,6 +26,7 @@ class TRain {
 
   int32_t Count = 0;
   TBitmap32* Bitmap = nullptr;  // the engine's Composite; not owned
+  TRandom* Random = nullptr;    // the engine's generator; not owned
   std::vector<TRainDrop> Drops;
   int32_t FallSpeed = 2;  // index into SpeedTable
   int32_t Elapsed = 0;    // milliseconds since the previous frame

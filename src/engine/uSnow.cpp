@@ -31,10 +31,10 @@ void TSnow::Initialize() {
   Flakes.assign(size_t(Count), TSnowFlake{});
   const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
   for (TSnowFlake& f : Flakes) {
-    f.X = RandInt(w);
-    f.Y = RandInt(h);
-    f.Drift = 1 - RandInt(3);
-    f.Size = 2 + RandInt(3);
+    f.X = Random->Int(w);
+    f.Y = Random->Int(h);
+    f.Drift = 1 - Random->Int(3);
+    f.Size = 2 + Random->Int(3);
   }
 }
 
@@ -44,17 +44,17 @@ void TSnow::Animate() {
   for (TSnowFlake& f : Flakes) {
     f.Y += f.Size * step;
     f.X += f.Drift * step;
-    if (RandInt(20) == 0) f.Size += RandInt(3) - 1;
+    if (Random->Int(20) == 0) f.Size += Random->Int(3) - 1;
     // A flake that leaves on one side comes back on the other, a little outside the picture so
     // that it drifts in. The direction decides, so a flake placed beyond the right edge on its
     // way in is not sent back to the left.
     if (f.X < 0 && f.Drift < 0) {
-      f.X = w + RandInt(50);
+      f.X = w + Random->Int(50);
     } else if (f.X > w && f.Drift > 0) {
-      f.X = -RandInt(50);
+      f.X = -Random->Int(50);
     }
     f.Size = std::clamp(f.Size, 2, 4);
-    if (f.Y > h - 1) f.Y = -RandInt(100);
+    if (f.Y > h - 1) f.Y = -Random->Int(100);
   }
   DrawFlakes();
 }

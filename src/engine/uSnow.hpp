@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Random.hpp"
 #include "platform/TBitmap32.hpp"
 
 namespace lumi {
@@ -21,6 +22,7 @@ class TSnow {
 
   int32_t Count = 0;
   TBitmap32* Bitmap = nullptr;  // the engine's Composite; not owned
+  TRandom* Random = nullptr;    // the engine's generator; not owned
   std::vector<TSnowFlake> Flakes;
   int32_t FallSpeed = 2;  // index into SpeedTable
   int32_t Speed = 100;    // percent

@@ -3,7 +3,6 @@
 #include "objects/GifPlayer.hpp"
 #include "objects/ObjectDraw.hpp"
 #include "objects/uObject.hpp"
-#include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 #include "platform/PictureDecoding.hpp"
 
@@ -18,10 +17,7 @@ int32_t ToWindowsColor(TColor32 c) { return int32_t(RedOf(c) | (GreenOf(c) << 8)
 
 TGifObject::TGifObject() : Gif(std::make_unique<TGifData>()) {}
 
-TGifObject::~TGifObject() {
-  Thread->Terminate();
-  StopPainting();
-}
+TGifObject::~TGifObject() { StopPainting(); }
 
 int32_t TGifObject::SpeedPercent() const {
   const int64_t p = AnimSpeed <= 10 ? int64_t(AnimSpeed) * 10 : (int64_t(AnimSpeed) - 10) * 50 + 100;
@@ -74,8 +70,6 @@ void TGifObject::LoadPicture(const std::string& path) {
     Picture.SetSize(Gif->Width, Gif->Height, KeyColor);
     MirrorPicture.SetSize(Gif->Width, Gif->Height, KeyColor);
     Picture.Resampler = MirrorPicture.Resampler = TResampler::Nearest;
-    Painter = std::make_unique<TGifPlayer>(*Gif, SpeedPercent(), GetTickCount(), !ManualTicking);
-    Painting = true;
     PicWidth = Gif->Width;
     PicHeight = Gif->Height;
   } catch (...) {
@@ -83,20 +77,20 @@ void TGifObject::LoadPicture(const std::string& path) {
   }
 }
 
-void TGifObject::Prepare() {
+void TGifObject::Prepare(uint32_t now, TRandom& random) {
   if (!LoadPictureForPrepare()) return;
-  TAnimObject::Prepare();
-  if (Gif && !Gif->Frames.empty() && Picture.Width == Gif->Width && Picture.Height == Gif->Height)
+  TAnimObject::Prepare(now, random);
+  if (!Gif) return;
+  // The frames are counted from now on.
+  Painter = std::make_unique<TGifPlayer>(*Gif, SpeedPercent(), now);
+  Painting = true;
+  if (!Gif->Frames.empty() && Picture.Width == Gif->Width && Picture.Height == Gif->Height)
     DrawGifFrame(*Gif, 0, Picture);
 }
 
 void TGifObject::StopAnimation() {
   StopPainting();
   TAnimObject::StopAnimation();
-}
-
-void TGifObject::HoldExtras(bool hold) {
-  if (Painter) Painter->Hold(hold);
 }
 
 void TGifObject::AdvanceTiming(uint32_t now) {

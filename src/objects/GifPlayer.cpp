@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Clock.hpp"
-
 namespace lumi {
 
 namespace {
@@ -88,10 +86,8 @@ void TGifTimer::AdvanceTo(uint32_t now) {
 
 // ---- TGifPlayer ---------------------------------------------------------------------------
 
-TGifPlayer::TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick, bool clocked)
-    : Timer(gif, speedPercent, startTick), Clocked(clocked), FrameCount(gif.Frames.size()) {}
-
-void TGifPlayer::Hold(bool hold) { Held.store(hold, std::memory_order_release); }
+TGifPlayer::TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick)
+    : Timer(gif, speedPercent, startTick), FrameCount(gif.Frames.size()) {}
 
 void TGifPlayer::AdvanceTo(uint32_t now) {
   Timer.AdvanceTo(now);
@@ -121,7 +117,6 @@ void TGifPlayer::StepFrame(const TGifData& gif, TBitmap32& picture, TColor32 key
 
 void TGifPlayer::Sync(const TGifData& gif, TBitmap32& picture, TColor32 key) {
   if (FrameCount == 0 || gif.Frames.size() != FrameCount) return;
-  if (Clocked && !Held.load(std::memory_order_acquire)) AdvanceTo(GetTickCount());
   const uint64_t due = Due;
   if (due <= Drawn) return;
   uint64_t pending = due - Drawn;

@@ -1,8 +1,7 @@
 #pragma once
 // Animated GIF playback for the scene objects: frame composition with the disposal methods, and
-// a player that counts the frames due by the program clock (or as advanced by hand) and draws
-// them on the rendering thread. The GIF itself comes from DecodeGif.
-#include <atomic>
+// a player that counts the frames due by the time it is given and draws them when the frame is
+// composed. The GIF itself comes from DecodeGif.
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +17,7 @@ void DrawGifFrame(const TGifData& gif, size_t index, TBitmap32& target);
 // units, under 3 -> 3), times 100 / speedPercent.
 int64_t GifFrameDelayMicros(const TGifFrame& f, int32_t speedPercent);
 
-// Decides when frames are due. Pure logic on tick counts, shared by clocked and by
-// deterministic play. Steps counts frame changes since the start: the picture shows frame 0
+// Decides when frames are due. Pure logic on tick counts. Steps counts frame changes since the start: the picture shows frame 0
 // at step 0.
 class TGifTimer {
  public:
@@ -40,18 +38,15 @@ class TGifTimer {
 
 class TGifPlayer {
  public:
-  // `clocked`: Sync follows the program clock; otherwise AdvanceTo drives it.
-  TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick, bool clocked);
+  TGifPlayer(const TGifData& gif, int32_t speedPercent, uint32_t startTick);
   TGifPlayer(const TGifPlayer&) = delete;
   TGifPlayer& operator=(const TGifPlayer&) = delete;
 
-  // Counts no frames while nothing shows the picture; let go, it catches up with the clock
-  // (Sync draws at most one loop of the frames that fell due).
-  void Hold(bool hold);
+  // Counts the frames due by `now`. After a gap (nothing showed the picture for a while) it
+  // catches up at once, and Sync draws at most one loop of what fell due.
   void AdvanceTo(uint32_t now);
-  // Rendering thread: draws every frame that fell due since the last call into `picture`,
-  // which must show frame 0 over `key` when the player starts. A clocked player first counts
-  // the frames due by the program clock's now: the timing needs no thread of its own.
+  // Draws every frame counted since the last call into `picture`, which must show frame 0 over
+  // `key` when the player starts.
   void Sync(const TGifData& gif, TBitmap32& picture, TColor32 key);
   uint64_t DueSteps() const { return Due; }
 
@@ -59,11 +54,9 @@ class TGifPlayer {
   void StepFrame(const TGifData& gif, TBitmap32& picture, TColor32 key);
 
   TGifTimer Timer;
-  const bool Clocked;
-  std::atomic<bool> Held{false};
   uint64_t Due = 0;
 
-  // Rendering-thread state.
+  // What the picture shows.
   uint64_t Drawn = 0;
   size_t Current = 0;
   std::vector<TColor32> Saved;  // pixels under a frame that restores to previous

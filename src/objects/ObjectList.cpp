@@ -1,41 +1,12 @@
-// The object list and each object's place on the ticker (TObjectThread: the object's rounds,
-// not a thread of its own).
+// The object list: one object per section of the objects text.
 #include "objects/uObject.hpp"
 #include "objects/ObjectKeys.hpp"
-#include "objects/ObjectTicker.hpp"
 
 #include <stdexcept>
 
-#include "platform/Clock.hpp"
 #include "platform/ResourceLimits.hpp"
 
 namespace lumi {
-
-// ---- TObjectThread ------------------------------------------------------------------------
-
-TObjectThread::TObjectThread(TAnimObject* obj) : AnimObject(obj) {}
-
-TObjectThread::~TObjectThread() { Terminate(); }
-
-void TObjectThread::Resume() {
-  std::lock_guard<std::mutex> g(Mutex);
-  if (Terminated) return;
-  // No thread is asked for until an object plays: a list loaded and freed without playing
-  // costs none.
-  Started = true;
-  TObjectTicker::Instance().Start(this, [obj = AnimObject] { obj->Tick(); });
-}
-
-void TObjectThread::Pause() {
-  std::lock_guard<std::mutex> g(Mutex);
-  if (Started) TObjectTicker::Instance().Stop(this);
-}
-
-void TObjectThread::Terminate() {
-  std::lock_guard<std::mutex> g(Mutex);
-  Terminated = true;
-  if (Started) TObjectTicker::Instance().Stop(this);
-}
 
 // ---- TAnimObjects -------------------------------------------------------------------------
 
@@ -43,19 +14,13 @@ TAnimObjects::~TAnimObjects() { Clear(); }
 
 void TAnimObjects::Add(std::unique_ptr<TAnimObject> obj) {
   obj->Index = int32_t(Items.size());
-  obj->ManualTicking = Manual;
   Items.push_back(std::move(obj));
 }
 
 void TAnimObjects::Clear() {
-  // In list order; each destructor takes its object off the ticker before the pictures go.
+  // In list order, as they were made.
   for (auto& item : Items) item.reset();
   Items.clear();
-}
-
-void TAnimObjects::SetManualTicking(bool manual) {
-  Manual = manual;
-  for (auto& item : Items) item->ManualTicking = manual;
 }
 
 void TAnimObjects::LoadFromText(const std::string& text) {

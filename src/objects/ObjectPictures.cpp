@@ -51,7 +51,7 @@ std::string TAnimImgObject::ResolveFileName() {
 
 TImgObject::TImgObject() = default;
 
-TImgObject::~TImgObject() { Thread->Terminate(); }
+TImgObject::~TImgObject() = default;
 
 void TImgObject::LoadPicture(const std::string& path) {
   if (!FileExists(path)) return;
@@ -94,7 +94,7 @@ bool TAnimImgObject::LoadPictureForPrepare() {
     Picture.SetSize(0, 0);
     MirrorPicture.SetSize(0, 0);
     PicWidth = PicHeight = 0;
-    Publish();
+    Published = MakeView();
     return false;
   }
   LoadPicture(path);
@@ -102,10 +102,10 @@ bool TAnimImgObject::LoadPictureForPrepare() {
   return true;
 }
 
-void TImgObject::Prepare() {
+void TImgObject::Prepare(uint32_t now, TRandom& random) {
   if (!LoadPictureForPrepare()) return;
   Picture.Resampler = MirrorPicture.Resampler = TResampler::Draft;
-  TAnimObject::Prepare();
+  TAnimObject::Prepare(now, random);
 }
 
 void TImgObject::Draw(TBitmap32& target, const TObjectView& v) {

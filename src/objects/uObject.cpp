@@ -6,7 +6,6 @@
 #include <numbers>
 
 #include "objects/ObjectDraw.hpp"
-#include "platform/Clock.hpp"
 #include "platform/Numeric.hpp"
 #include "platform/Random.hpp"
 
@@ -24,12 +23,9 @@ int32_t RoundSat(double v) {
 }
 }  // namespace
 
-TAnimObject::TAnimObject() {
-  Randomize();
-  Thread = std::make_unique<TObjectThread>(this);
-}
+TAnimObject::TAnimObject() = default;
 
-TAnimObject::~TAnimObject() { Thread->Terminate(); }
+TAnimObject::~TAnimObject() = default;
 
 uint8_t TAnimObject::OpacityAlpha() const {
   int32_t a = Round(double(Settings.Opacity) * 2550.0 / 100.0);
@@ -55,16 +51,6 @@ TObjectView TAnimObject::MakeView() const {
   return v;
 }
 
-void TAnimObject::Publish() {
-  std::lock_guard<std::mutex> g(Lock);
-  Published = MakeView();
-}
-
-TObjectView TAnimObject::View() const {
-  std::lock_guard<std::mutex> g(Lock);
-  return Published;
-}
-
 int32_t TAnimObject::StartCoordinate(TPositionType type, int32_t pos, int32_t lo, int32_t hi) const {
   const int64_t centre = int64_t(lo) + (int64_t(hi) - lo) / 2;
   switch (type) {
@@ -72,9 +58,9 @@ int32_t TAnimObject::StartCoordinate(TPositionType type, int32_t pos, int32_t lo
     case TPositionType::AreaStart: return lo;
     case TPositionType::AreaEnd: return hi;
     case TPositionType::Centre: return Wrap32(centre);
-    case TPositionType::Random: return RandomRange(lo, hi);
+    case TPositionType::Random: return Random->Range(lo, hi);
     case TPositionType::Outside: {
-      const int64_t r = RandomRange(lo, hi);
+      const int64_t r = Random->Range(lo, hi);
       // The near side is lo - r, not 2 * lo - r: authored scenes rely on where that puts them.
       return Wrap32(r < centre ? lo - r : 2 * int64_t(hi) - r);
     }
@@ -82,18 +68,19 @@ int32_t TAnimObject::StartCoordinate(TPositionType type, int32_t pos, int32_t lo
   return pos;
 }
 
-void TAnimObject::Prepare() {
+void TAnimObject::Prepare(uint32_t now, TRandom& random) {
   const TObjectSettings& s = Settings;
-  Randomize();
+  Random = &random;
+  random.Randomize(now);
   Schedule.ShowDelay = s.DisplaySec;
   Schedule.Displayed = s.DisplaySec == 0;
-  Schedule.ShowStart = GetTickCount();
+  Schedule.ShowStart = now;
   Moving.StepCount = 0;
   Flipped = false;
   Moving.WanderSteps = 0;
-  Moving.WanderLimit = 50 + RandInt(300);
-  Moving.WanderRangeX = RandInt(1000);
-  Moving.WanderRangeY = RandInt(1000);
+  Moving.WanderLimit = 50 + random.Int(300);
+  Moving.WanderRangeX = random.Int(1000);
+  Moving.WanderRangeY = random.Int(1000);
 
   const TRect base =
       s.MotionAreaType == TMotionArea::WholeScene ? TRect{0, 0, SceneWidth, SceneHeight} : s.MoveAreaRect;
@@ -111,16 +98,16 @@ void TAnimObject::Prepare() {
   Moving.StartX = StartCoordinate(s.PosLeftType, s.PosLeft, area.Left, area.Right);
   Moving.StartY = StartCoordinate(s.PosTopType, s.PosTop, area.Top, area.Bottom);
   ResetMotion();
-  Publish();
+  Published = MakeView();
 }
 
 void TAnimObject::ResetMotion() {
   TMotionState& m = Moving;
   m.OffScreen = false;
-  m.DirX = RandomSign();
-  m.DirY = RandomSign();
-  m.WrapDirX = RandomSign();
-  m.WrapDirY = RandomSign();
+  m.DirX = Random->Sign();
+  m.DirY = Random->Sign();
+  m.WrapDirX = Random->Sign();
+  m.WrapDirY = Random->Sign();
   switch (Settings.InitialDir) {
     case TInitialDir::Left: m.DirX = -1; break;
     case TInitialDir::Right: m.DirX = 1; break;
@@ -150,8 +137,8 @@ void TAnimObject::StepMotion() {
   const TMotion motion = Settings.Motion;
   const TRect& area = m.Area;
   const double speedFactor = m.Speed / 1000.0;
-  m.BounceX += RandInt(1000) * speedFactor * m.DirX / 100.0;
-  m.BounceY += RandInt(1000) * speedFactor * m.DirY / 100.0;
+  m.BounceX += Random->Int(1000) * speedFactor * m.DirX / 100.0;
+  m.BounceY += Random->Int(1000) * speedFactor * m.DirY / 100.0;
 
   const TOffScreenSides sides = Settings.OffScreenSides;
   const bool sideT = sides & osTop, sideB = sides & osBottom, sideL = sides & osLeft, sideR = sides & osRight;
@@ -168,8 +155,8 @@ void TAnimObject::StepMotion() {
   if (area.Right <= m.BounceX) m.DirX = -1;
   if (area.Bottom <= m.BounceY) m.DirY = -1;
 
-  m.WanderX += RandInt(m.WanderRangeX) * speedFactor * m.WanderDirX / 100.0;
-  m.WanderY += RandInt(m.WanderRangeY) * speedFactor * m.WanderDirY / 100.0;
+  m.WanderX += Random->Int(m.WanderRangeX) * speedFactor * m.WanderDirX / 100.0;
+  m.WanderY += Random->Int(m.WanderRangeY) * speedFactor * m.WanderDirY / 100.0;
   m.WanderSteps += 1;
   if (m.WanderX <= area.Left || m.WanderX >= area.Right || m.WanderY <= area.Top || m.WanderY >= area.Bottom)
     m.WanderSteps = m.WanderLimit;
@@ -180,15 +167,15 @@ void TAnimObject::StepMotion() {
                     (m.WanderY >= area.Bottom && m.WanderY > SceneHeight && m.WanderDirY == 1 && sideB) ||
                     (m.WanderX <= area.Left && m.WanderX < 0 && m.WanderDirX == -1 && sideL) ||
                     (m.WanderX >= area.Right && m.WanderX > SceneWidth && m.WanderDirX == 1 && sideR);
-    if (RandInt(10) == 0) m.WanderDirX = RandomSign();
-    m.WanderDirY = RandInt(3) - 1;
+    if (Random->Int(10) == 0) m.WanderDirX = Random->Sign();
+    m.WanderDirY = Random->Int(3) - 1;
     if (area.Left >= m.WanderX) m.WanderDirX = 1;
     if (area.Right <= m.WanderX) m.WanderDirX = -1;
     if (area.Top >= m.WanderY) m.WanderDirY = 1;
     if (area.Bottom <= m.WanderY) m.WanderDirY = -1;
-    m.WanderLimit = 50 + RandInt(300);
-    m.WanderRangeX = 200 + RandInt(800);
-    m.WanderRangeY = RandInt(1000);
+    m.WanderLimit = 50 + Random->Int(300);
+    m.WanderRangeX = 200 + Random->Int(800);
+    m.WanderRangeY = Random->Int(1000);
     m.WanderSteps = 0;
   }
   m.StepCount += 1;
@@ -217,8 +204,8 @@ void TAnimObject::MoveByPattern() {
       break;
     }
     case TMotion::Jitter:
-      m.X = m.X + (RandInt(9) - 4) * double(m.Speed) / 1000.0;
-      m.Y = m.Y + (RandInt(9) - 4) * double(m.Speed) / 1000.0;
+      m.X = m.X + (Random->Int(9) - 4) * double(m.Speed) / 1000.0;
+      m.Y = m.Y + (Random->Int(9) - 4) * double(m.Speed) / 1000.0;
       break;
     default: break;
   }
@@ -292,10 +279,8 @@ void TAnimObject::EndShowing(uint32_t now) {
   if (Settings.AppearEffect != TObjectEffect::Fade) Picture.MasterAlpha = OpacityAlpha();
 }
 
-void TAnimObject::Tick() {
-  const uint32_t now = GetTickCount();
-  std::lock_guard<std::mutex> g(Lock);
-  if (Schedule.ShowStart == kFinishedShowStart) return;  // finished until the next StartAnimation
+void TAnimObject::Tick(uint32_t now) {
+  if (!Random || Schedule.ShowStart == kFinishedShowStart) return;  // not prepared, or finished  // finished until the next StartAnimation
 
   const int64_t elapsed = uint32_t(now - Schedule.ShowStart);
   AwaitShowing(elapsed);
@@ -314,30 +299,13 @@ void TAnimObject::Tick() {
 
 // ---- start and stop -----------------------------------------------------------------------
 
-void TAnimObject::StartAnimation() {
+void TAnimObject::StartAnimation(uint32_t now, TRandom& random) {
   StopAnimation();
-  Prepare();
-  if (!ManualTicking) Thread->Resume();
+  Prepare(now, random);
   Running = true;
 }
 
-void TAnimObject::HoldAnimation(bool hold) {
-  if (!Running || ManualTicking) return;
-  if (hold)
-    Thread->Pause();
-  else
-    Thread->Resume();
-  HoldExtras(hold);
-}
-
-void TAnimObject::StopAnimation() {
-  if (!Running) return;
-  try {
-    Thread->Pause();
-  } catch (...) {
-  }
-  Running = false;
-}
+void TAnimObject::StopAnimation() { Running = false; }
 
 const TBitmap32& TAnimObject::PictureAsShown(bool flipped) {
   if (!flipped) return Picture;

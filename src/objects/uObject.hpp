@@ -3,10 +3,10 @@
 // schedule with fades, and face the way they travel. TAnimObject holds the settings read from
 // the objects text (TObjectSettings; the keys in ObjectKeys.hpp) and, privately, the state of
 // placement, motion and schedule; TImgObject and TGifObject load and draw the picture;
-// TAnimObjects is the scene's list; TObjectThread is the worker that ticks an object every 5 ms.
+// TAnimObjects is the scene's list. The play's object driver (ObjectDriver.hpp) ticks every
+// object once every 5 ms of the play's clock, on the frame's thread.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +18,7 @@
 
 namespace lumi {
 
-// What the engine needs to draw one object, copied under the object's lock so that a frame
-// never mixes two ticks.
+// What the engine needs to draw one object: where the last tick left it.
 struct TObjectView {
   bool Displayed = false;
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -32,33 +31,9 @@ std::string ObjectSectionName(int32_t index);
 
 constexpr uint32_t kFinishedShowStart = 0xFFFFFFFFu;
 
-class TAnimObject;
+class TRandom;
 // Test-only access to an object's runtime state; defined with the object tests.
 class TAnimObjectProbe;
-
-// The worker of one object: Tick, then 5 ms of sleep on the program clock, for as long as it
-// runs, on the process's one ticking thread (TObjectTicker). Pausing takes effect between ticks
-// only; Pause returns once no Tick of the object is in progress.
-class TObjectThread {
- public:
-  explicit TObjectThread(TAnimObject* obj);
-  ~TObjectThread();  // terminates
-  TObjectThread(const TObjectThread&) = delete;
-  TObjectThread& operator=(const TObjectThread&) = delete;
-
-  TAnimObject* AnimObject;
-
-  void Resume();     // ticks from the next round on
-  void Pause();      // returns when no tick of the object is in progress and none will start
-  void Terminate();  // pauses for good
-
- private:
-  friend class TAnimObjectProbe;
-
-  std::mutex Mutex;
-  bool Started = false;  // resumed at least once
-  bool Terminated = false;
-};
 
 class TAnimObject {
  public:
@@ -84,11 +59,9 @@ class TAnimObject {
   // MirrorPicture.
   const TBitmap32& PictureAsShown(bool flipped);
 
-  // Deterministic play: StartAnimation starts no worker and no GIF clock; a driver
-  // calls Tick and AdvanceTiming instead (TObjectDriver). Set before StartAnimation.
-  bool ManualTicking = false;
-
-  virtual void Prepare();
+  // Sets the object up to play from `now`: its picture, the start of its show schedule, its
+  // start point and motion, drawn from `random`.
+  virtual void Prepare(uint32_t now, TRandom& random);
   virtual void StopAnimation();
   // The object's section as the objects text holds it: the common keys, then the picture keys.
   virtual std::string SaveToText();
@@ -100,44 +73,38 @@ class TAnimObject {
   // The "ObjType" the object writes ("IMG", "GIF"); empty for the base object.
   virtual std::string_view ObjType() const { return {}; }
 
-  void StartAnimation();
-  // Holds the worker between ticks while nothing shows the object (every screen off), and lets
-  // it go on from the clock's now. Nothing for an object not started or ticked by a driver.
-  void HoldAnimation(bool hold);
-  // What an object holds besides its worker (a GIF's frame timing).
-  virtual void HoldExtras(bool /*hold*/) {}
-  // One worker step at the clock's now: the show schedule, the fades, the motion and the
-  // facing, then the snapshot. Called by the worker, or by a driver in deterministic play.
-  void Tick();
+  // Prepares the object and lets it play: from now on the play's driver ticks it, and it draws
+  // from `random` (the play's generator, which must outlive the play) whenever it moves.
+  void StartAnimation(uint32_t now, TRandom& random);
+  // One step at `now`: the show schedule, the fades, the motion and the facing, then the
+  // snapshot the engine draws. Nothing for an object not prepared.
+  void Tick(uint32_t now);
   int32_t ScreenLeft() const;
   int32_t ScreenTop() const;
 
   // Engine side. View is the snapshot of the last Tick (or Prepare); SyncPicture brings the
-  // picture up to date on the rendering thread (GIF frames that are due); Draw stretches the
-  // picture onto `target` at the snapshot's rectangle.
-  TObjectView View() const;
+  // picture up to date (GIF frames that are due); Draw stretches the picture onto `target` at
+  // the snapshot's rectangle.
+  TObjectView View() const { return Published; }
   virtual void SyncPicture() {}
   // The base object has no picture of its own and draws nothing.
   virtual void Draw(TBitmap32& /*target*/, const TObjectView& /*v*/) {}
-  // Moves a GIF's frame timing to the clock's `now` (deterministic play); nothing for stills.
+  // Counts a GIF's frames due by `now`; nothing for stills.
   virtual void AdvanceTiming(uint32_t /*now*/) {}
 
   // Round(Opacity * 2550 / 100): the master alpha of a fully shown object.
   uint8_t OpacityAlpha() const;
 
  protected:
-  // The snapshot as of now; callers hold Lock or own the object exclusively.
+  // The snapshot as of now.
   TObjectView MakeView() const;
-  void Publish();
   // Reads the common keys of the object's section from Ini.
   void ReadSettings();
 
-  std::unique_ptr<TObjectThread> Thread;
   TIniStore Ini;  // the object's own section while it is read or written
-  mutable std::mutex Lock;
   TObjectView Published;
-  std::vector<int32_t> DrawColumns;  // rendering thread: source column of each drawn column
-  std::vector<TColor32> DrawPixels;  // rendering thread: one drawn row's source pixels
+  std::vector<int32_t> DrawColumns;  // source column of each drawn column
+  std::vector<TColor32> DrawPixels;  // one drawn row's source pixels
   std::vector<uint8_t> DrawAlphas;   // and their alphas
 
  private:
@@ -168,7 +135,7 @@ class TAnimObject {
     int32_t ShowDelay = 0;   // seconds from ShowStart until showing
   };
 
-  // The steps of Tick, under Lock; `elapsed` is the wrap-around time since ShowStart.
+  // The steps of Tick; `elapsed` is the wrap-around time since ShowStart.
   void AwaitShowing(int64_t elapsed);
   void ApplyFades(int64_t elapsed);
   bool ShowingEnds(int64_t elapsed) const;
@@ -185,6 +152,7 @@ class TAnimObject {
   TScheduleState Schedule;
   bool Flipped = false;  // draw the picture mirrored left-right
   bool Running = false;  // started and not stopped
+  TRandom* Random = nullptr;  // the play's generator, from StartAnimation on
 };
 
 // A picture file, its transparency settings and the per-pixel drawing rules.
@@ -217,7 +185,7 @@ class TImgObject : public TAnimImgObject {
   bool HasAlpha = false;
   std::vector<uint8_t> AlphaPlane;
 
-  void Prepare() override;
+  void Prepare(uint32_t now, TRandom& random) override;
   std::string SaveToText() override;
   void LoadFromIni(const TIniStore& objects) override;
   std::string_view ObjType() const override;
@@ -240,7 +208,7 @@ class TGifObject : public TAnimImgObject {
   bool Painting = false;
   bool RefreshFrame = false;  // picture key "RefreshFrame"
 
-  void Prepare() override;
+  void Prepare(uint32_t now, TRandom& random) override;
   void StopAnimation() override;
   std::string SaveToText() override;
   void LoadFromIni(const TIniStore& objects) override;
@@ -248,7 +216,6 @@ class TGifObject : public TAnimImgObject {
   void SyncPicture() override;
   void Draw(TBitmap32& target, const TObjectView& v) override;
   void AdvanceTiming(uint32_t now) override;
-  void HoldExtras(bool hold) override;
 
   void LoadPicture(const std::string& path) override;
   void StopPainting();
@@ -275,12 +242,6 @@ class TAnimObjects {
   // One object per section whose "ObjType" is GIF or IMG. Throws std::runtime_error, leaving the
   // list empty, for more than limits::kMaxObjects objects or a line over the INI line limit.
   void LoadFromText(const std::string& text);
-  // Applies to the current objects and to every object added later.
-  void SetManualTicking(bool manual);
-  bool ManualTicking() const { return Manual; }
-
- private:
-  bool Manual = false;
 };
 
 }  // namespace lumi

@@ -1,6 +1,7 @@
 #pragma once
-// The one clock of the program. Nothing else reads the wall clock: tests and the headless
-// renderer install a simulated clock, the player installs the system clock.
+// Clocks: the system's, and a simulated one that moves only when told. A scene's play reads the
+// clock it was given (the player gives the program's clock, the renderer and the tests a
+// simulated one); the program's own waits (the stop watchdog, the preview's) read Clock().
 #include <atomic>
 #include <cstdint>
 
@@ -50,7 +51,5 @@ IClock& Clock();
 // Installs `clock` (not owned; nullptr restores the system clock). Install before any thread
 // that reads the clock starts.
 void SetClock(IClock* clock);
-
-inline uint32_t GetTickCount() { return Clock().TickCount(); }
 
 }  // namespace lumi

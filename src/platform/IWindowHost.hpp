@@ -49,8 +49,8 @@ class IWindowHost {
   virtual void Attach(TFormEvents& form) = 0;
   // Shows the window once the form has placed it.
   virtual void Show() = 0;
-  // Runs the attached form until it has closed. `stop`, when set from elsewhere (a signal
-  // handler), closes the window like any close request.
+  // Runs the attached form until it has closed (RunFrameLoop over the window system's events).
+  // `stop`, when set from elsewhere (a signal handler), closes the window like any close request.
   virtual void Run(const std::atomic<bool>* stop) = 0;
 
   virtual int32_t ClientWidth() const = 0;
@@ -91,10 +91,8 @@ class IWindowHost {
   virtual void ShowCursor(bool visible) = 0;
   virtual void SetStayOnTop(bool onTop) = 0;
   virtual void SetCaption(const std::string& caption) = 0;
-  // While installed, the event loop calls AppIdle whenever its queue is empty.
+  // While installed, the event loop runs the form's frame step whenever it falls due.
   virtual void SetIdleHandler(bool installed) = 0;
-  // Hands pending input to the form now (used between starting sounds inside a frame step).
-  virtual void ProcessMessages() = 0;
 };
 
 // The handlers a window host drives, on the window thread.
@@ -111,22 +109,12 @@ class TFormEvents {
   // A screen came, went or changed its size (see IWindowHost::CountScreens).
   virtual void FormScreensChanged() {}
   virtual void FormDestroy() = 0;
-  // One frame step; `done` = true lets the loop wait for the next event.
-  virtual void AppIdle(bool& done) = 0;
+  // One frame: compose, paint, start what is due. Returns the milliseconds from the step's start
+  // until the next frame is due.
+  virtual uint32_t FrameStep() = 0;
   // Notifications that arrive from other threads (the music's end), checked by the loop on
   // every turn.
   virtual void DispatchNotifications() = 0;
 };
-
-// The close step of every event loop: a set `stop` counts as a close request, and a pending close
-// request is put to the form. True when the form agreed and is closed: the loop ends.
-inline bool CloseIfRequested(TFormEvents& form, bool& closeRequested, const std::atomic<bool>* stop) {
-  if (stop && stop->load()) closeRequested = true;
-  if (!closeRequested) return false;
-  closeRequested = false;
-  if (!form.FormCloseQuery()) return false;
-  form.FormClose();
-  return true;
-}
 
 }  // namespace lumi

@@ -5,10 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
 #include "platform/FileNames.hpp"
-#include "platform/Random.hpp"
 #include "platform/TextCodec.hpp"
 #include "platform/os/Files.hpp"
 
@@ -19,19 +17,22 @@ TSaverPlacement OwnWindowPlacement(std::string_view exePath) {
 }
 
 TfmStndAlneScr::TfmStndAlneScr(std::string exePath, TUserSettings settings, IWindowHost& window,
-                               ISoundBackend& sound, IMusicPlayer& music, TSaverPlacement placement)
+                               ISoundBackend& sound, IMusicPlayer& music, TSaverPlacement placement,
+                               IClock& clock)
     : ExeFile(std::move(exePath)),
       Settings(std::move(settings)),
       Window(window),
       Sound(sound),
       Music(music),
-      Placement(placement) {
+      Placement(placement),
+      Time(clock),
+      Scene(clock) {
   ContainerFile = ExeFile;
 }
 
 TfmStndAlneScr::~TfmStndAlneScr() {
-  // A window torn down without its close (an exception during the start) still stops its workers
-  // before the project goes, and the project before its files.
+  // A window torn down without its close (an exception during the start) still frees the engine
+  // before the project, and the project before its files.
   Scene.Free();
   SoundEffect.reset();
 }
@@ -39,7 +40,6 @@ TfmStndAlneScr::~TfmStndAlneScr() {
 void TfmStndAlneScr::FormCreate() { Window.SetStayOnTop(!StandAlone()); }
 
 void TfmStndAlneScr::FormShow() {
-  Randomize();
   SoundEffect = std::make_unique<TSoundEffect>(Sound);
   UnpackScene();
   LoadScene();
@@ -123,7 +123,7 @@ void TfmStndAlneScr::MatchScreens() {
     keys.push_back({screen.Width, screen.Height, ShowsClock() && screen.Primary});
   }
   Screens.Match(keys, [this](const TScreenKey& key) {
-    auto player = std::make_unique<TScenePlayer>();
+    auto player = std::make_unique<TScenePlayer>(Time);
     // A scene that loaded once loads again from the same files; should it fail now, that screen
     // stays black.
     if (player->Load(SceneFiles)) player->Start(PlayOptions(key.Clock), key.Width, key.Height);
@@ -151,13 +151,9 @@ uint8_t TfmStndAlneScr::ClockCorner() const {
   return corner <= 3 ? corner : 1;
 }
 
-void TfmStndAlneScr::AppIdle(bool& done) {
-  if (Closing) {
-    done = true;
-    return;
-  }
-  done = true;
-  try {
+uint32_t TfmStndAlneScr::FrameStep() {
+  if (Closing) return kFramePeriodMs;
+  Guarded("cannot show a frame", [this] {
     if (StandAlone()) {
       if (Scene.Engine) Scene.Engine->RenderFrame();
     } else {
@@ -166,18 +162,27 @@ void TfmStndAlneScr::AppIdle(bool& done) {
         if (player.Engine) player.Engine->RenderFrame();
       });
     }
-    CheckSounds();
-    // Input handled while the sounds started may have closed the window.
-    if (Closing) return;
     PaintFrame();
-    done = false;
-    const uint32_t spent = GetTickCount() - LastFrameTick;
-    const int64_t wait = int64_t(kFramePeriodMs) - int64_t(spent);
-    if (wait > 0) Clock().Sleep(uint32_t(wait));
-    LastFrameTick = GetTickCount();
-  } catch (...) {
-    // A failing frame waits for the next window message before the next try.
+  });
+  Guarded("cannot start a sound", [this] { CheckSounds(); });
+  return kFramePeriodMs;
+}
+
+template <class F>
+void TfmStndAlneScr::Guarded(const char* what, F&& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Report(std::string(what) + ": " + e.what());
   }
+}
+
+void TfmStndAlneScr::Report(const std::string& message) {
+  // A failure that repeats every frame is told once.
+  for (const std::string& told : Reported)
+    if (told == message) return;
+  Reported.push_back(message);
+  if (ReportError) ReportError(message);
 }
 
 void TfmStndAlneScr::LendFrameMemory() {
@@ -245,39 +250,27 @@ void TfmStndAlneScr::FormKeyDown() {
 bool TfmStndAlneScr::FormCloseQuery() { return true; }
 
 void TfmStndAlneScr::FormClose() {
-  try {
+  Guarded("cannot close the music", [this] {
     if (MusicOpen) Music.Close();
-  } catch (...) {
-  }
+  });
   MusicOpen = false;
-  try {
-    Window.SetIdleHandler(false);
-  } catch (...) {
-  }
-  try {
+  Window.SetIdleHandler(false);
+  Guarded("cannot delete the scene's files", [this] {
     // The slots hold relocated names; only those that are files of the scene go.
     if (const TProject* project = Scene.Project.get()) {
       const int32_t count = project->SoundCount();
       for (int32_t i = 0; i < count; ++i) SceneFiles.DeleteOwnFile(project->Sounds[size_t(i)].FileName);
     }
     SceneFiles.DeleteOwnFile(SceneFiles.ProjectPath());
-  } catch (...) {
-  }
+  });
   Closing = true;
-  try {
-    Screens.Free();
-    Scene.Free();  // takes every object off the ticker before the project goes
-  } catch (...) {
-  }
-  try {
-    if (!StandAlone()) Window.ShowCursor(true);
-  } catch (...) {
-  }
-  try {
+  Screens.Free();
+  Scene.Free();
+  if (!StandAlone()) Window.ShowCursor(true);
+  Guarded("cannot stop the sounds", [this] {
     if (SoundEffect) SoundEffect->StopAll();
-    SoundEffect.reset();
-  } catch (...) {
-  }
+  });
+  SoundEffect.reset();
 }
 
 void TfmStndAlneScr::FormResize() {
@@ -297,16 +290,16 @@ bool TfmStndAlneScr::RemoveSceneFiles() {
 }
 
 void TfmStndAlneScr::DispatchNotifications() {
-  try {
+  Guarded("cannot play the music again", [this] {
     if (Music.TakeNotification()) MediaPlayerNotify();
-  } catch (...) {
-  }
+  });
 }
 
 // --- Music and sound effects -------------------------------------------------------------------
 
 void TfmStndAlneScr::InitSounds() {
   if (!Scene.Project || !SoundEffect) return;
+  SoundSlots.Randomize(Time.TickCount());
   const int32_t count = Scene.Project->SoundCount();
   for (int32_t i = 0; i < count; ++i) {
     const TSoundRec& rec = Scene.Project->Sounds[size_t(i)];
@@ -315,7 +308,7 @@ void TfmStndAlneScr::InitSounds() {
       SoundEffect->AddSound("");  // keeps positions in the effect's list equal to slot numbers
     else
       loaded = SoundEffect->AddSound(rec.FileName);
-    SoundSlots.Add(rec, loaded);
+    SoundSlots.Add(rec, loaded, Time.TickCount());
   }
 }
 
@@ -323,38 +316,34 @@ void TfmStndAlneScr::CheckSounds() {
   for (int32_t i = 0; i < SoundSlots.Count(); ++i) {
     // A close handled while an earlier slot started ends the frame.
     if (Closing) return;
-    const TSoundSchedule::TStart start = SoundSlots.Check(i);
+    const TSoundSchedule::TStart start = SoundSlots.Check(i, Time.TickCount());
     if (start != TSoundSchedule::TStart::None) StartSlot(i, start == TSoundSchedule::TStart::Looping);
   }
 }
 
 void TfmStndAlneScr::StartSlot(int32_t index, bool loop) {
   if (SoundEffect) SoundEffect->Play(index, loop);
-  Window.ProcessMessages();
 }
 
 bool TfmStndAlneScr::PlayMusic(const std::string& fileName) {
-  try {
-    if (!Music.Open(fileName)) return false;
+  bool playing = false;
+  Guarded("cannot play the music", [&] {
+    if (!Music.Open(fileName)) return;
     MusicOpen = true;
     SetMusicVolume(SceneFiles.MusicVolume());
-    return Music.Play();
-  } catch (...) {
-    return false;
-  }
+    playing = Music.Play();
+  });
+  return playing;
 }
 
 void TfmStndAlneScr::SetMusicVolume(int32_t percent) { Music.SetVolume(percent); }
 
 void TfmStndAlneScr::MediaPlayerNotify() {
   if (Closing || !MusicOpen) return;
-  try {
-    if (Music.AtEnd()) {
-      Music.Close();
-      MusicOpen = false;
-      PlayMusic(SceneFiles.MusicPath());
-    }
-  } catch (...) {
+  if (Music.AtEnd()) {
+    Music.Close();
+    MusicOpen = false;
+    PlayMusic(SceneFiles.MusicPath());
   }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The one window of the full-screen and stand-alone modes: unpacks the scene when shown, plays it
-// from idle time, closes on input as a screensaver, and deletes everything it unpacked.
+// in the frame steps the window's loop runs, closes on input as a screensaver, and deletes
+// everything it unpacked. Time comes from the clock it is given.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/Clock.hpp"
 #include "platform/TBitmap32.hpp"
 #include "platform/ISoundBackend.hpp"
 #include "platform/IWindowHost.hpp"
@@ -34,9 +37,10 @@ class TfmStndAlneScr final : public TFormEvents {
  public:
   static constexpr int32_t kFramePeriodMs = 32;
 
-  // `settings` are the user's choices for this scene (the settings file, the command line).
+  // `settings` are the user's choices for this scene (the settings file, the command line); the
+  // scene plays by `clock`, which must outlive the form.
   TfmStndAlneScr(std::string exePath, TUserSettings settings, IWindowHost& window, ISoundBackend& sound,
-                 IMusicPlayer& music, TSaverPlacement placement);
+                 IMusicPlayer& music, TSaverPlacement placement, IClock& clock);
   ~TfmStndAlneScr() override;
   TfmStndAlneScr(const TfmStndAlneScr&) = delete;
   TfmStndAlneScr& operator=(const TfmStndAlneScr&) = delete;
@@ -46,7 +50,8 @@ class TfmStndAlneScr final : public TFormEvents {
   // Throws std::runtime_error when the scene folder cannot be created (a hosted player shows
   // black instead and says why in StartError).
   void FormShow();
-  void AppIdle(bool& done) override;
+  // Composes every shown screen's frame, paints them, then starts the sounds that are due.
+  uint32_t FrameStep() override;
   void FormMouseMove(int32_t x, int32_t y) override;
   void FormMouseDown() override;
   void FormKeyDown() override;
@@ -77,6 +82,9 @@ class TfmStndAlneScr final : public TFormEvents {
   // Why the scene cannot be shown (the window stays black); empty when it plays.
   std::string StartError;
   std::string LastError;
+  // Where failures during play go (a frame, the music, the clean-up at close); each different
+  // message once. Unset: they go unreported.
+  std::function<void(const std::string& message)> ReportError;
 
  private:
   friend struct TSaverWindowProbe;  // the tests' read access, tests/saver/SaverWindowProbe.hpp
@@ -102,6 +110,10 @@ class TfmStndAlneScr final : public TFormEvents {
   void InitSounds();
   void CheckSounds();
   void StartSlot(int32_t index, bool loop);
+  // Runs `step`; a failure is reported as "<what>: <reason>" and play goes on.
+  template <class F>
+  void Guarded(const char* what, F&& step);
+  void Report(const std::string& message);
   bool PlayMusic(const std::string& fileName);
   void MediaPlayerNotify();
   void SetMusicVolume(int32_t percent);
@@ -117,6 +129,7 @@ class TfmStndAlneScr final : public TFormEvents {
   ISoundBackend& Sound;
   IMusicPlayer& Music;
   const TSaverPlacement Placement;
+  IClock& Time;
 
   // The scene's files outlive the project and the engine that read them.
   TSceneFiles SceneFiles;
@@ -127,11 +140,11 @@ class TfmStndAlneScr final : public TFormEvents {
   std::unique_ptr<TSoundEffect> SoundEffect;
   TSoundSchedule SoundSlots;
   bool MusicOpen = false;
+  std::vector<std::string> Reported;  // the messages ReportError was given
 
   // Values the handlers share.
   int32_t MouseSkip = 5;
   int32_t LastMouseX = -1, LastMouseY = -1;
-  uint32_t LastFrameTick = 0;
   bool Closing = false;  // the closing marker
 };
 

@@ -82,7 +82,7 @@ void TfmCOnfig::SetPreviewRunning(bool run) {
   options.Speed = SpeedTable[size_t(Controls.SpeedPosition())];
   options.ShowClock = false;
   Scene.Start(options, kPreviewWidth, kPreviewHeight);
-  LastFrameTick = GetTickCount();
+  LastFrameTick = Clock().TickCount();
   if (Scene.Engine) Controls.SetTimerEnabled(true);
 }
 
@@ -92,7 +92,7 @@ uint32_t TfmCOnfig::tmrAnimTimer() {
   ShowPicture(Scene.Engine->OutputBitmap());
   // The next frame is due one period after this one began; the dialog's thread never sleeps.
   // LastFrameTick is when this frame was due; a timer may fire a little early.
-  const uint32_t now = GetTickCount();
+  const uint32_t now = Clock().TickCount();
   const int32_t spent = std::max(int32_t(now - LastFrameTick), 0);
   const uint32_t wait = spent < int32_t(kFramePeriodMs) ? kFramePeriodMs - uint32_t(spent) : 1;
   LastFrameTick = now + wait;

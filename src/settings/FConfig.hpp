@@ -54,7 +54,7 @@ class TfmCOnfig {
   // The settings the controls show, as OK writes them.
   TUserSettings ChosenSettings() const;
 
-  TScenePlayer Scene;  // Project and Engine of the preview
+  TScenePlayer Scene{Clock()};  // Project and Engine of the preview, on the program's clock
   std::unique_ptr<TBitmap32> PreviewBitmap;
   std::string IniFileName;
   std::string LoadError;  // why the scene did not load; empty when it did

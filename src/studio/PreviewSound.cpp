@@ -1,5 +1,6 @@
 #include "studio/PreviewSound.hpp"
 
+#include "platform/Clock.hpp"
 #include "platform/os/Files.hpp"
 
 namespace lumi {
@@ -12,6 +13,7 @@ void TPreviewSoundPlayer::Start(const TProject& project, const TPreviewSound& so
   if (!sound.SoundOn) return;
   Effects = std::make_unique<TSoundEffect>(Sound);
   Effects->SetVolume(sound.SoundVolume);
+  Slots.Randomize(Clock().TickCount());
   for (int32_t i = 0; i < project.SoundCount(); ++i) {
     const TSoundRec& rec = project.Sounds[size_t(i)];
     bool loaded = false;
@@ -19,7 +21,7 @@ void TPreviewSoundPlayer::Start(const TProject& project, const TPreviewSound& so
       Effects->AddSound("");  // positions in the effects' list stay the slot numbers
     else
       loaded = Effects->AddSound(rec.FileName);
-    Slots.Add(rec, loaded);
+    Slots.Add(rec, loaded, Clock().TickCount());
   }
   Tick();
 }
@@ -33,7 +35,7 @@ bool TPreviewSoundPlayer::PlayMusic() {
 
 void TPreviewSoundPlayer::Tick() {
   for (int32_t i = 0; Effects && i < Slots.Count(); ++i) {
-    const TSoundSchedule::TStart start = Slots.Check(i);
+    const TSoundSchedule::TStart start = Slots.Check(i, Clock().TickCount());
     if (start != TSoundSchedule::TStart::None) Effects->Play(i, start == TSoundSchedule::TStart::Looping);
   }
   if (MusicOpen && Music.TakeNotification() && Music.AtEnd()) {

@@ -1,5 +1,6 @@
 #include "studio/ScenePreview.hpp"
 
+#include "platform/Clock.hpp"
 #include "platform/FileNames.hpp"
 #include "platform/Numeric.hpp"
 #include "studio/SceneReader.hpp"
@@ -31,7 +32,7 @@ void TScenePreview::Start(const TSceneDocument& document, const TPreviewOptions&
     throw EDocumentError(std::string("cannot preview the scene: ") + e.what());
   }
   const std::vector<uint8_t> projectBytes = WriteProjectFile(scene.Project);
-  auto player = std::make_unique<TScenePlayer>();
+  auto player = std::make_unique<TScenePlayer>(Clock());  // the preview plays in real time
   if (!player->Project->LoadFromBytes(projectBytes.data(), projectBytes.size()) || !player->HasPicture())
     throw EDocumentError("cannot preview the scene: " + player->Project->LastError);
   std::unique_ptr<TTempFolder> media;

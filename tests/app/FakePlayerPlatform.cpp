@@ -29,7 +29,6 @@ class TWindowProxy final : public IWindowHost {
   void SetStayOnTop(bool onTop) override { W.SetStayOnTop(onTop); }
   void SetCaption(const std::string& caption) override { W.SetCaption(caption); }
   void SetIdleHandler(bool installed) override { W.SetIdleHandler(installed); }
-  void ProcessMessages() override { W.ProcessMessages(); }
 
  private:
   IWindowHost& W;

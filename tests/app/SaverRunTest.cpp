@@ -18,12 +18,10 @@ class SaverRun : public ::testing::Test, protected TPlayerSurroundings {
  protected:
   std::atomic<bool> Stop{false};
 
-  void SetUp() override { SetClock(&SimClock); }
-  void TearDown() override { SetClock(nullptr); }
 
   int Run(const std::string& exePath, TfmStndAlneScr*& seen) {
     TfmStndAlneScr form(exePath, ReadUserSettings(SettingsFileName(exePath)), Window, Sound, Music,
-                        OwnWindowPlacement(exePath));
+                        OwnWindowPlacement(exePath), SimClock);
     seen = &form;
     const int code = RunSaverForm(Window, form, &Stop);
     seen = nullptr;

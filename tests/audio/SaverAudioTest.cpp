@@ -58,7 +58,6 @@ class SoundEffectAudio : public ::testing::Test {
   ScopedEnv DiskFile{"SDL_DISKAUDIOFILE", Out.File("out.raw")};
 
   void SetUp() override {
-    SetClock(&SimClock);
     Device = std::make_unique<TSdlAudioDevice>();
     Sound = std::make_unique<TSdlSound>(*Device);
     Music = std::make_unique<TSdlMusic>(*Device);
@@ -68,7 +67,6 @@ class SoundEffectAudio : public ::testing::Test {
     Music.reset();
     Sound.reset();
     Device.reset();
-    SetClock(nullptr);
   }
 
   TfmStndAlneScr& Show(const TSceneSpec& sceneSpec, const std::string& settings = "") {
@@ -76,7 +74,7 @@ class SoundEffectAudio : public ::testing::Test {
     WriteSceneFile(exe, SceneContainer(sceneSpec));
     WriteFile(Home.File("Sound.ini"), "[Config]\r\n" + settings);
     Form = std::make_unique<TfmStndAlneScr>(exe, ReadUserSettings(SettingsFileName(exe)), Window, *Sound, *Music,
-                                            OwnWindowPlacement(exe));
+                                            OwnWindowPlacement(exe), SimClock);
     Window.Attach(*Form);
     Form->FormCreate();
     Form->FormShow();
@@ -86,8 +84,7 @@ class SoundEffectAudio : public ::testing::Test {
   void Play(int frames) {
     for (int i = 0; i < frames; ++i) {
       Form->DispatchNotifications();
-      bool done = true;
-      Form->AppIdle(done);
+      SimClock.Advance(Form->FrameStep());
       std::this_thread::sleep_for(std::chrono::milliseconds(32));
     }
   }

@@ -18,7 +18,7 @@ namespace {
 
 using test::MakeScene;
 using test::PaintRegion;
-using test::ScopedSimClock;
+using test::TestClock;
 
 // One frame of water: `layer` holds the previous frame and receives this one.
 void ReferenceWater(const TAnimEngineProbe& e, const TProject& p, const TBitmap32& source, TBitmap32& layer) {
@@ -102,7 +102,7 @@ class AnimEngineReferenceTest : public ::testing::TestWithParam<WaterCase> {};
 
 TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
   const WaterCase c = GetParam();
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(83, 61);
   PaintRegion(*scene, 1, 20, 60);
   PaintRegion(*scene, 2, 40, 55, 10, 50);  // an island of another region inside the first
@@ -123,8 +123,7 @@ TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
   // Without overlays the WaveLayer is the picture shown; with them (a clock in no corner draws
   // nothing) the Composite, into which the rows the water rewrites whole go straight.
   for (const bool overlay : {false, true}) {
-    SeedRandom(99);
-    TAnimEngine engine;
+    TAnimEngine engine(clock.Sim, 99);
     TAnimEngineProbe probe(engine);
     engine.ShowClock = overlay;
     engine.Clock->Corner = 4;

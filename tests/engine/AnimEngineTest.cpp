@@ -11,7 +11,7 @@ namespace {
 
 using test::MakeScene;
 using test::PaintRegion;
-using test::ScopedSimClock;
+using test::TestClock;
 
 // A wave that only moves where the test says: no ripple, no sway, no jitter, no perspective.
 TWaveParam StillWave() {
@@ -33,14 +33,14 @@ class AnimEnginePhaseTest : public ::testing::TestWithParam<PhaseCase> {};
 
 TEST_P(AnimEnginePhaseTest, AdvancesByRoundedStepPerFrame) {
   const PhaseCase c = GetParam();
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(8, 8);
   for (auto& w : scene->WaveParams) {
     w.WaveSpeed = 15;
     w.WaveType = c.WaveType;
   }
   scene->SetSpeed(c.Speed);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(AnimEngineSpeeds, AnimEnginePhaseTest,
                                            PhaseCase{0, 1, 0}));
 
 TEST(AnimEngineTest, PhaseProductWrapsAsThirtyTwoBitInteger) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(4, 4);
   scene->WaveParams[0].WaveSpeed = 1 << 20;
   scene->WaveParams[0].WaveType = 1;
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -74,9 +74,9 @@ TEST(AnimEngineTest, PhaseProductWrapsAsThirtyTwoBitInteger) {
 }
 
 TEST(AnimEngineTest, NoRegionsShowsPlainBackgroundInWaveLayer) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(16, 12);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -94,7 +94,7 @@ TEST(AnimEngineTest, NoRegionsShowsPlainBackgroundInWaveLayer) {
 
 TEST(AnimEngineTest, OneRowRegionWithPerspectiveTakesFullSteps) {
   // n = 0: the single row gets the whole amplitude at once; sway shows it as a sideways shift.
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(20, 10);
   TWaveParam w = StillWave();
   w.Perspective = 1;
@@ -103,7 +103,7 @@ TEST(AnimEngineTest, OneRowRegionWithPerspectiveTakesFullSteps) {
   w.Frequency = 0;  // t = 0 in every row: the sideways offset is cos(0) * A = A
   scene->WaveParams[0] = w;
   PaintRegion(*scene, 1, 6, 6);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -118,13 +118,13 @@ TEST(AnimEngineTest, OneRowRegionWithPerspectiveTakesFullSteps) {
 }
 
 TEST(AnimEngineTest, StillReflectionRegionShowsExactMirror) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(12, 10);
   TWaveParam w = StillWave();
   w.Reflection = 1;
   scene->WaveParams[2] = w;
   PaintRegion(*scene, 3, 5, 9);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -137,13 +137,13 @@ TEST(AnimEngineTest, StillReflectionRegionShowsExactMirror) {
 }
 
 TEST(AnimEngineTest, ReflectionRegionStartingAtTopRowKeepsBackground) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(9, 7);
   TWaveParam w = StillWave();
   w.Reflection = 1;
   scene->WaveParams[0] = w;
   PaintRegion(*scene, 1, 0, 3);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -153,8 +153,7 @@ TEST(AnimEngineTest, ReflectionRegionStartingAtTopRowKeepsBackground) {
 TEST(AnimEngineTest, RipplingRegionNeverPullsColourFromOutside) {
   // Inside the region and outside it the background has different blue bits; with strong
   // waves of every kind no pixel outside may change and no pixel inside may come from outside.
-  ScopedSimClock clock;
-  SeedRandom(7);
+  TestClock clock;
   const int32_t w = 40, h = 30;
   auto scene = MakeScene(w, h);
   PaintRegion(*scene, 1, 12, 20, 5, 30);
@@ -174,7 +173,7 @@ TEST(AnimEngineTest, RipplingRegionNeverPullsColourFromOutside) {
       p.Sway = 1;
       p.Jitter = 3;
     }
-    TAnimEngine engine;
+    TAnimEngine engine(clock.Sim, 7);
     TAnimEngineProbe probe(engine);
     engine.SetProject(scene.get());
     engine.Start();
@@ -196,12 +195,12 @@ TEST(AnimEngineTest, RipplingRegionNeverPullsColourFromOutside) {
 }
 
 TEST(AnimEngineTest, RipplingRegionMoves) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(32, 32);
   PaintRegion(*scene, 2, 8, 31);
   scene->WaveParams[1] = TWaveParam::Defaults();
   scene->WaveParams[1].WaveType = 3;
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -211,7 +210,7 @@ TEST(AnimEngineTest, RipplingRegionMoves) {
 }
 
 TEST(AnimEngineTest, RegionWithoutUsableCycleStandsStill) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(16, 16);
   PaintRegion(*scene, 1, 4, 15);
   scene->WaveParams[0].Cycle = 0;
@@ -219,7 +218,7 @@ TEST(AnimEngineTest, RegionWithoutUsableCycleStandsStill) {
   PaintRegion(*scene, 2, 0, 3);
   scene->WaveParams[1].Frequency = INT32_MAX;
   scene->WaveParams[1].Cycle = INT32_MAX;  // F far beyond any usable phase
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -231,9 +230,9 @@ TEST(AnimEngineTest, RegionWithoutUsableCycleStandsStill) {
 }
 
 TEST(AnimEngineTest, EmptyProjectRendersNothingAndDoesNotFail) {
-  ScopedSimClock clock;
+  TestClock clock;
   TProject empty;
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   engine.ShowClock = true;
   engine.SetProject(&empty);
   engine.Start();
@@ -244,13 +243,13 @@ TEST(AnimEngineTest, EmptyProjectRendersNothingAndDoesNotFail) {
 }
 
 TEST(AnimEngineTest, PicturesAreNotReallocatedBetweenFrames) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(64, 48);
   PaintRegion(*scene, 1, 24, 47);
   scene->Weather.Kind = 1;
   scene->Weather.Amount = 100;
   scene->Weather.Opacity = 9;
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.ShowClock = true;
   engine.SetProject(scene.get());

@@ -69,16 +69,13 @@ TEST(ClockTest, HandsReadTheTwelveHourClock) {
 }
 
 TEST(ClockTest, RenderDrawsHandsOverTheCapturedBackground) {
-  TSimulatedClock sim(0, TTimeOfDay{12, 0, 0});
-  SetClock(&sim);
   TBitmap32 frame(300, 300, 0xFF000000u);
   TClock clock;
   clock.SetSize(128, 128);
   clock.Color = 0xFFFFFF;
   clock.Alpha = 180;
   clock.CaptureBackground(frame, 10, 10);
-  const TBitmap32& face = clock.Render();
-  SetClock(nullptr);
+  const TBitmap32& face = clock.Render(TTimeOfDay{12, 0, 0});
   // All hands point up: the column above the cap is lit, the one below it (towards six) is not
   // apart from the ring's mark at 30.
   for (int32_t y = 20; y < 58; ++y) EXPECT_GT(face.Pixel(64, y) & 0xFF, 100u) << y;
@@ -147,7 +144,6 @@ TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
 // a changing background, and follow the time, the colour and the size.
 TEST(ClockTest, HandsMatchTheLinesDrawnOneByOne) {
   TSimulatedClock sim(0, TTimeOfDay{10, 8, 30});
-  SetClock(&sim);
   TClock clock;
   uint32_t seed = 5;
   auto expectHands = [&](TColor32 face) {
@@ -164,7 +160,7 @@ TEST(ClockTest, HandsMatchTheLinesDrawnOneByOne) {
     DrawSteppedLine(expected, cx + 1, cy + 1, tips.Second.X + 1, tips.Second.Y + 1, 0x50000000u);
     DrawSteppedLine(expected, cx, cy, tips.Second.X, tips.Second.Y, face);
     clock.Bitmap.Assign(background);
-    clock.DrawHands();
+    clock.DrawHands(sim.LocalTime());
     // The centre cap is drawn last, opaque: compare outside its box.
     for (int32_t y = 0; y < clock.ClockHeight; ++y)
       for (int32_t x = 0; x < clock.ClockWidth; ++x)
@@ -184,7 +180,6 @@ TEST(ClockTest, HandsMatchTheLinesDrawnOneByOne) {
   expectHands(0x5AFFE0C0u);
   clock.SetSize(150, 150);
   expectHands(0x5AFFE0C0u);
-  SetClock(nullptr);
 }
 
 TEST(ClockTest, BlendIsTheWeightedMeanRoundedDown) {

@@ -36,11 +36,10 @@ inline void PaintRegion(TProject& p, int index, int32_t top, int32_t bottom, int
     for (int32_t x = left; x < right; ++x) p.WaveMap.Pixel(x, y) = ColourOfRegionIndex(index);
 }
 
-// Installs a simulated clock for the lifetime of the object.
-class ScopedSimClock {
+// The simulated clock a test's engines play by.
+class TestClock {
  public:
-  explicit ScopedSimClock(uint32_t start = 1000, TTimeOfDay time = {}) : Sim(start, time) { SetClock(&Sim); }
-  ~ScopedSimClock() { SetClock(nullptr); }
+  explicit TestClock(uint32_t start = 1000, TTimeOfDay time = {}) : Sim(start, time) {}
   TSimulatedClock Sim;
 };
 

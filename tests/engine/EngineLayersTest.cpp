@@ -16,12 +16,12 @@ namespace {
 
 using test::MakeScene;
 using test::PaintRegion;
-using test::ScopedSimClock;
+using test::TestClock;
 
 TEST(EngineLayersTest, WeatherKindDecidesTheLayer) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(64, 48);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
 
@@ -61,10 +61,10 @@ TEST(EngineLayersTest, ExtremeWeatherRecordsDrawAFrame) {
       {1, 10, INT32_MAX, 0, 0, INT32_MIN},
   };
   for (const TWeatherParam& w : cases) {
-    ScopedSimClock clock;
+    TestClock clock;
     auto scene = MakeScene(64, 48);
     scene->Weather = w;
-    TAnimEngine engine;
+    TAnimEngine engine(clock.Sim);
     engine.SetProject(scene.get());
     engine.Start();
     engine.SetWeather(true);
@@ -77,8 +77,8 @@ TEST(EngineLayersTest, ExtremeWeatherRecordsDrawAFrame) {
   // A drop of the longest length falling straight down fills its column below its top.
   auto scene = MakeScene(16, 40);
   scene->Weather = TWeatherParam{2, 1, 0, 90, INT32_MAX, 10};
-  ScopedSimClock clock;
-  TAnimEngine engine;
+  TestClock clock;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -97,11 +97,11 @@ TEST(EngineLayersTest, ExtremeWeatherRecordsDrawAFrame) {
 }
 
 TEST(EngineLayersTest, WeatherInputsFollowTheProjectEveryFrame) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(64, 48);
   scene->Weather = TWeatherParam{2, 10, 4, 60, 20, 6};
   scene->SetSpeed(50);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
@@ -119,9 +119,9 @@ TEST(EngineLayersTest, WeatherInputsFollowTheProjectEveryFrame) {
 }
 
 TEST(EngineLayersTest, ClockIsAnEighthOfTheWidthInTheChosenCorner) {
-  ScopedSimClock clock(1000, TTimeOfDay{10, 10, 0});
+  TestClock clock(1000, TTimeOfDay{10, 10, 0});
   auto scene = MakeScene(1024, 200);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   TAnimEngineProbe probe(engine);
   engine.ShowClock = true;
   engine.Clock->Corner = 1;
@@ -150,9 +150,9 @@ TEST(EngineLayersTest, ClockIsAnEighthOfTheWidthInTheChosenCorner) {
 }
 
 TEST(EngineLayersTest, CornerOutsideTheTableDrawsNoClock) {
-  ScopedSimClock clock;
+  TestClock clock;
   auto scene = MakeScene(200, 100);
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim);
   engine.ShowClock = true;
   engine.Clock->Corner = 4;
   engine.SetProject(scene.get());
@@ -164,15 +164,14 @@ TEST(EngineLayersTest, CornerOutsideTheTableDrawsNoClock) {
 
 // Same seed, same clock: the same bytes, frame after frame; another seed gives other flakes.
 std::vector<TPixels> RenderSequence(uint64_t seed) {
-  ScopedSimClock clock(5000, TTimeOfDay{3, 30, 0});
-  SeedRandom(seed);
+  TestClock clock(5000, TTimeOfDay{3, 30, 0});
   auto scene = MakeScene(96, 64);
   PaintRegion(*scene, 1, 32, 63);
   scene->WaveParams[0].Jitter = 2;
   scene->WaveParams[0].WaveType = 3;
   scene->WaveParams[0].Reflection = 1;
   scene->Weather = TWeatherParam{1, 200, 10, 0, 0, 9};
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim, seed);
   engine.ShowClock = true;
   engine.Clock->Corner = 3;
   engine.SetProject(scene.get());
@@ -201,31 +200,43 @@ TEST(EngineDeterminismTest, SameSeedGivesSameFrames) {
 namespace lumi {
 namespace {
 
-// Objects started by the engine get the frame and the scene's design size; with their worker
-// threads running, frames are composed from their snapshots (ThreadSanitizer watches this one).
-TEST(EngineObjectsTest, StartsObjectsAndDrawsThemWhileTheirWorkersRun) {
+// Objects started by the engine get the frame and the scene's design size, and step with the
+// frames: 5 ms rounds of the engine's clock, none while no frame is composed.
+TEST(EngineObjectsTest, StartsObjectsAndStepsThemWithTheFrames) {
   test::TempDir dir;
   TBitmap32 sprite(8, 6, 0xFFFF00FFu);
   ASSERT_TRUE(WritePngFile(dir.File("sprite.png"), sprite));
   auto scene = MakeScene(64, 48);
   scene->DesignWidth = 128;
   scene->DesignHeight = 96;
-  scene->Objects.LoadFromText("[Obj0]\r\nObjType=IMG\r\nFilename=" + dir.File("sprite.png") + "\r\n");
+  scene->Objects.LoadFromText("[Obj0]\r\nObjType=IMG\r\nFilename=" + dir.File("sprite.png") +
+                              "\r\nMotion=1\r\nMotionSpeed=10\r\n");
   ASSERT_EQ(scene->Objects.Items.size(), 1u);
-  {
-    TAnimEngine engine;
-    TAnimEngineProbe probe(engine);
-    engine.SetProject(scene.get());
-    engine.Start();
-    const TAnimObject& obj = *scene->Objects.Items[0];
-    EXPECT_EQ(obj.FrameRect, (TRect{0, 0, 64, 48}));
-    EXPECT_EQ(obj.SceneWidth, 128);
-    EXPECT_EQ(obj.SceneHeight, 96);
-    EXPECT_EQ(&engine.OutputBitmap(), &probe.Composite());
-    for (int i = 0; i < 20; ++i) engine.RenderFrame();
-    EXPECT_EQ(probe.Composite().Width, 64);
+  TestClock clock;
+  TAnimEngine engine(clock.Sim);
+  TAnimEngineProbe probe(engine);
+  engine.SetProject(scene.get());
+  engine.Start();
+  const TAnimObject& obj = *scene->Objects.Items[0];
+  EXPECT_EQ(obj.FrameRect, (TRect{0, 0, 64, 48}));
+  EXPECT_EQ(obj.SceneWidth, 128);
+  EXPECT_EQ(obj.SceneHeight, 96);
+  EXPECT_EQ(&engine.OutputBitmap(), &probe.Composite());
+  const TObjectView start = obj.View();
+  clock.Sim.Advance(10000);  // no frame: nothing steps
+  EXPECT_EQ(obj.View().Left, start.Left);
+  EXPECT_EQ(obj.View().Top, start.Top);
+  for (int i = 0; i < 20; ++i) {
+    clock.Sim.Advance(32);
+    engine.RenderFrame();
   }
-  scene.reset();  // the workers stop before the pictures go
+  const TObjectView moved = obj.View();
+  EXPECT_TRUE(moved.Left != start.Left || moved.Top != start.Top);
+  ASSERT_TRUE(moved.Displayed);
+  bool drawn = false;
+  for (int32_t y = 0; y < 48 && !drawn; ++y)
+    for (int32_t x = 0; x < 64 && !drawn; ++x) drawn = probe.Composite().Pixel(x, y) == 0xFFFF00FFu;
+  EXPECT_TRUE(drawn);
 }
 
 }  // namespace
@@ -245,8 +256,7 @@ void PaintSteps(TProject& p) {
 // that changed corners leave nothing behind, over water rows and still rows alike.
 // `others`, when given, sets the waves of a second region above and to the right of the steps.
 void ExpectNoTraceOfEarlierOverlays(void (*waves)(TWaveParam&), void (*others)(TWaveParam&) = nullptr) {
-  ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
-  SeedRandom(7);
+  TestClock clock(5000, TTimeOfDay{8, 20, 40});
   auto scene = MakeScene(120, 80);
   PaintSteps(*scene);
   waves(scene->WaveParams[0]);
@@ -255,7 +265,7 @@ void ExpectNoTraceOfEarlierOverlays(void (*waves)(TWaveParam&), void (*others)(T
     others(scene->WaveParams[1]);
   }
   scene->Weather = TWeatherParam{1, 300, 20, 0, 0, 9};
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim, 7);
   TAnimEngineProbe probe(engine);
   engine.ShowClock = true;
   engine.Clock->Corner = 0;
@@ -271,7 +281,7 @@ void ExpectNoTraceOfEarlierOverlays(void (*waves)(TWaveParam&), void (*others)(T
     PaintRegion(*bare, 2, 20, 45, 70, 115);
     others(bare->WaveParams[1]);
   }
-  TAnimEngine water;
+  TAnimEngine water(clock.Sim, 7);
   TAnimEngineProbe waterProbe(water);
   water.ShowClock = true;
   water.Clock->Corner = 4;
@@ -361,15 +371,14 @@ struct TChangedRectsCase {
 class ChangedRects : public ::testing::TestWithParam<TChangedRectsCase> {};
 
 TEST_P(ChangedRects, CoverEveryChangedPixel) {
-  ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
-  SeedRandom(11);
+  TestClock clock(5000, TTimeOfDay{8, 20, 40});
   const int32_t w = 200, h = 120;
   auto scene = MakeScene(w, h);
   PaintRegion(*scene, 1, 70, 119, 20, 180);
   PaintRegion(*scene, 2, 40, 69, 0, 90);
   GetParam().Waves(*scene);
   scene->Weather = TWeatherParam{1, 40, 20, 0, 0, 9};
-  TAnimEngine engine;
+  TAnimEngine engine(clock.Sim, 11);
   engine.ShowClock = true;
   engine.Clock->Corner = 0;
   engine.SetProject(scene.get());
@@ -463,8 +472,7 @@ TEST(EngineLayersTest, ComposingIntoAWindowsMemoryMakesTheSameFrames) {
   const int32_t w = 160, h = 100, pitch = w + 24, rows = h + 6;
   constexpr TColor32 kGuard = 0x12345678;
   auto play = [&](bool lend, std::vector<TBitmap32>& frames, std::vector<bool>& whole) {
-    ScopedSimClock clock(5000, TTimeOfDay{8, 20, 40});
-    SeedRandom(5);
+    TestClock clock(5000, TTimeOfDay{8, 20, 40});
     auto scene = MakeScene(w, h);
     PaintRegion(*scene, 1, 60, 99, 10, 150);
     PaintRegion(*scene, 2, 40, 59, 0, 70);
@@ -476,7 +484,7 @@ TEST(EngineLayersTest, ComposingIntoAWindowsMemoryMakesTheSameFrames) {
     scene->WaveParams[1].Ripple = 1;
     scene->Weather = TWeatherParam{1, 60, 20, 0, 0, 9};
     std::vector<TColor32> first(size_t(pitch) * rows, kGuard), second(size_t(pitch) * rows, kGuard);
-    TAnimEngine engine;
+    TAnimEngine engine(clock.Sim, 5);
     engine.ShowClock = true;
     engine.Clock->Corner = 1;
     engine.SetProject(scene.get());

@@ -20,9 +20,9 @@ struct TWater {
 
 // A scene with water in rows 20..29, whole width; `overlay` puts the clock over it.
 struct TPlannedScene {
-  test::ScopedSimClock Clock;
+  test::TestClock Clock;
   std::unique_ptr<TProject> Scene = MakeScene(kW, kH);
-  TAnimEngine Engine;
+  TAnimEngine Engine{Clock.Sim};
 
   TPlannedScene(TWater water, bool overlay) {
     PaintRegion(*Scene, 1, kWaterTop, kH - 1);

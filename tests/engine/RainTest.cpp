@@ -44,10 +44,11 @@ TEST(RainTest, VerticalStreakAlphasBySizeAndOpacity) {
 }
 
 TEST(RainTest, AngleNinetyFallsStraightDown) {
-  SeedRandom(9);
+  TRandom random(9);
   TBitmap32 bmp(50, 200, 0xFF000000u);
   TRain rain;
   rain.Bitmap = &bmp;
+  rain.Random = &random;
   rain.Angle = 180 - 90;
   rain.Speed = 100;
   rain.FallSpeed = 10;
@@ -63,10 +64,11 @@ TEST(RainTest, AngleNinetyFallsStraightDown) {
 }
 
 TEST(RainTest, SlantedDropsMoveSidewaysAndReenterOnTheOtherSide) {
-  SeedRandom(13);
+  TRandom random(13);
   TBitmap32 bmp(100, 400);
   TRain rain;
   rain.Bitmap = &bmp;
+  rain.Random = &random;
   rain.Angle = 180 - 60;  // cos 120 = -0.5: half a pixel left per pixel of fall
   rain.Speed = 100;
   rain.FallSpeed = 10;
@@ -103,7 +105,9 @@ TEST(RainTest, CountCapAndZeroOpacity) {
   rain.SetCount(1001);
   EXPECT_EQ(rain.Count, 1000);
   TBitmap32 bmp(20, 20, 0xFF102030u);
+  TRandom random;
   rain.Bitmap = &bmp;
+  rain.Random = &random;
   rain.SetCount(50);
   rain.Initialize();
   rain.Opacity = 0;

@@ -75,10 +75,10 @@ TEST(RegionLayoutTest, JitterAndTheRowsItCanReach) {
   params[0].Jitter = 3;
   wave::TWaveRecords waves;
   for (size_t k = 0; k < 8; ++k) waves[k] = &params[k];
-  SeedRandom(5);
+  TRandom random(5);
   TRegionLayout layout;
   layout.Build(map, 12, 8);
-  layout.DrawJitter(waves);
+  layout.DrawJitter(waves, random);
   const std::vector<int32_t>& jitter = layout.Jitter(0);
   ASSERT_EQ(jitter.size(), 12u);
   int32_t high = 0, low = 3;

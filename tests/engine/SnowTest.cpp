@@ -73,10 +73,11 @@ TEST(SnowTest, FlakeAtTheBorderIsClipped) {
 }
 
 TEST(SnowTest, InitializePlacesFlakesInsideThePicture) {
-  SeedRandom(3);
+  TRandom random(3);
   TBitmap32 bmp(50, 40);
   TSnow snow;
   snow.Bitmap = &bmp;
+  snow.Random = &random;
   snow.SetCount(300);
   snow.Initialize();
   ASSERT_EQ(snow.Flakes.size(), 300u);
@@ -91,10 +92,11 @@ TEST(SnowTest, InitializePlacesFlakesInsideThePicture) {
 }
 
 TEST(SnowTest, FallsBySizeTimesStepAndReentersAbove) {
-  SeedRandom(11);
+  TRandom random(11);
   TBitmap32 bmp(100, 100);
   TSnow snow;
   snow.Bitmap = &bmp;
+  snow.Random = &random;
   snow.Opacity = 9;
   snow.Speed = 100;
   snow.FallSpeed = 10;  // 100 %
@@ -115,10 +117,11 @@ TEST(SnowTest, FallsBySizeTimesStepAndReentersAbove) {
 }
 
 TEST(SnowTest, FlakeLeavingOneSideComesBackOnTheOther) {
-  SeedRandom(5);
+  TRandom random(5);
   TBitmap32 bmp(100, 100);
   TSnow snow;
   snow.Bitmap = &bmp;
+  snow.Random = &random;
   snow.Speed = 100;
   snow.FallSpeed = 10;
   snow.Elapsed = 70;

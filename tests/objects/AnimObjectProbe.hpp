@@ -1,5 +1,5 @@
 #pragma once
-// The object tests' view of an object's runtime state (motion, schedule, worker), which other
+// The object tests' view of an object's runtime state (motion, schedule), which other
 // code reaches only through the snapshot (View) and the object's operations.
 #include <string>
 
@@ -23,7 +23,6 @@ class TAnimObjectProbe {
   uint32_t ShowStart() const { return Obj.Schedule.ShowStart; }
   bool Flipped() const { return Obj.Flipped; }
   bool Running() const { return Obj.Running; }
-  bool WorkerStarted() const { return Obj.Thread->Started; }
   // The object's own copy of its section.
   std::string IniText() const { return Obj.Ini.Text(); }
 

@@ -23,14 +23,14 @@ class AnimObjectTest : public SimClockTest {
   // Ticks at `ms` milliseconds after the object was prepared.
   void TickAt(TAnimObject& obj, uint32_t start, uint32_t ms) {
     SimClock.SetTick(start + ms);
-    obj.Tick();
+    obj.Tick(start + ms);
   }
 };
 
 TEST_F(AnimObjectTest, DisappearFadeFallsInWholePercentStepsFrom13To15Seconds) {
   auto obj = Make({"DisplayDurationType=1", "DisplayDurationSec=15", "DisappearEffect=1", "DisappearEffectDur=2",
                    "Redisplay=0"});
-  StartManual(*obj, 800, 600);
+  StartManual(*obj, Random, SimClock.TickCount(), 800, 600);
   const uint32_t t0 = SimClock.TickCount();
   struct Case {
     uint32_t Ms;
@@ -55,7 +55,7 @@ TEST_F(AnimObjectTest, DisappearFadeFallsInWholePercentStepsFrom13To15Seconds) {
 TEST_F(AnimObjectTest, AppearFadeRisesFromZeroToOpacity) {
   for (int opacity : {10, 7}) {
     auto obj = Make({"AppearEffect=1", "AppearEffectDur=2", "Opacity=" + std::to_string(opacity)});
-    StartManual(*obj, 800, 600);
+    StartManual(*obj, Random, SimClock.TickCount(), 800, 600);
     const uint32_t t0 = SimClock.TickCount();
     TickAt(*obj, t0, 0);
     EXPECT_TRUE(Probe(*obj).Displayed());
@@ -72,7 +72,7 @@ TEST_F(AnimObjectTest, AppearFadeRisesFromZeroToOpacity) {
 TEST_F(AnimObjectTest, FadeOfNoLengthIsInstant) {
   auto obj = Make({"AppearEffect=1", "AppearEffectDur=0", "DisplayDurationType=1", "DisplayDurationSec=3",
                    "DisappearEffect=1", "DisappearEffectDur=0", "Opacity=7"});
-  StartManual(*obj, 800, 600);
+  StartManual(*obj, Random, SimClock.TickCount(), 800, 600);
   const uint32_t t0 = SimClock.TickCount();
   TickAt(*obj, t0, 0);
   EXPECT_EQ(obj->Picture.MasterAlpha, 178);
@@ -92,7 +92,7 @@ TEST_F(AnimObjectTest, OpacityGivesMasterAlphaRoundedHalfToEven) {
 
 TEST_F(AnimObjectTest, WaitsForDisplaySecThenShows) {
   auto obj = Make({"DisplaySec=3"});
-  StartManual(*obj, 800, 600);
+  StartManual(*obj, Random, SimClock.TickCount(), 800, 600);
   const uint32_t t0 = SimClock.TickCount();
   TickAt(*obj, t0, 2995);
   EXPECT_FALSE(Probe(*obj).Displayed());
@@ -102,7 +102,7 @@ TEST_F(AnimObjectTest, WaitsForDisplaySecThenShows) {
 
 TEST_F(AnimObjectTest, FinishedObjectStaysHiddenUntilRestarted) {
   auto obj = Make({"DisplayDurationType=1", "DisplayDurationSec=1", "Redisplay=0"});
-  StartManual(*obj, 800, 600);
+  StartManual(*obj, Random, SimClock.TickCount(), 800, 600);
   const uint32_t t0 = SimClock.TickCount();
   TickAt(*obj, t0, 1000);
   EXPECT_FALSE(Probe(*obj).Displayed());
@@ -111,7 +111,7 @@ TEST_F(AnimObjectTest, FinishedObjectStaysHiddenUntilRestarted) {
     TickAt(*obj, t0, ms);
     EXPECT_FALSE(Probe(*obj).Displayed()) << ms;
   }
-  obj->StartAnimation();
+  obj->StartAnimation(SimClock.TickCount(), Random);
   EXPECT_TRUE(Probe(*obj).Displayed());
   EXPECT_NE(Probe(*obj).ShowStart(), kFinishedShowStart);
 }
@@ -119,7 +119,7 @@ TEST_F(AnimObjectTest, FinishedObjectStaysHiddenUntilRestarted) {
 TEST_F(AnimObjectTest, RedisplayReturnsAfterDelayToTheStartPoint) {
   auto obj = Make({"DisplayDurationType=1", "DisplayDurationSec=1", "RedisplayDelay=2", "Motion=2",
                    "MotionSpeed=50", "PosLeft=300", "PosTop=200"});
-  StartManual(*obj, 800, 600);
+  StartManual(*obj, Random, SimClock.TickCount(), 800, 600);
   const uint32_t t0 = SimClock.TickCount();
   for (uint32_t ms = 5; ms < 1000; ms += 5) TickAt(*obj, t0, ms);
   EXPECT_TRUE(Probe(*obj).Displayed());
@@ -144,14 +144,14 @@ TEST_F(AnimObjectTest, OutsideStartPositionUsesLeftMinusROnTheNearSide) {
     obj->SceneHeight = 600;
     obj->FrameRect = TRect{0, 0, 800, 600};
     // Replay the draws Prepare makes after reseeding: limit, two ranges, then r for X and Y.
-    SeedRandom(seed);
-    Randomize();
-    RandInt(300);
-    RandInt(1000);
-    RandInt(1000);
-    const int32_t rx = RandomRange(100, 500), ry = RandomRange(50, 250);
-    SeedRandom(seed);
-    obj->Prepare();
+    TRandom replay(seed);
+    replay.Randomize(SimClock.TickCount());
+    replay.Int(300);
+    replay.Int(1000);
+    replay.Int(1000);
+    const int32_t rx = replay.Range(100, 500), ry = replay.Range(50, 250);
+    TRandom random(seed);
+    obj->Prepare(SimClock.TickCount(), random);
     EXPECT_EQ(Probe(*obj).StartX(), rx < 300 ? 100 - rx : 1000 - rx) << seed;
     EXPECT_EQ(Probe(*obj).StartY(), ry < 150 ? 50 - ry : 500 - ry) << seed;
     (rx < 300 ? nearSide : farSide)++;
@@ -171,26 +171,26 @@ TEST_F(AnimObjectTest, StartPositionTypes) {
     auto obj = Make({"PosLeft=123", "PosTop=77", "PosLeftType=" + std::to_string(c.Type),
                      "PosTopType=" + std::to_string(c.Type)},
                     40, 20);
-    StartManual(*obj, 800, 600);
+    StartManual(*obj, Random, SimClock.TickCount(), 800, 600);
     EXPECT_EQ(Probe(*obj).Area(), (TRect{20, 10, 780, 590}));
     EXPECT_EQ(Probe(*obj).X(), c.X) << c.Type;
     EXPECT_EQ(Probe(*obj).Y(), c.Y) << c.Type;
   }
   auto empty = Make({"PosLeftType=4", "MotionAreaType=1", "MoveAreaRectleft=50", "MoveAreaRectright=50"});
-  StartManual(*empty, 800, 600);
+  StartManual(*empty, Random, SimClock.TickCount(), 800, 600);
   EXPECT_EQ(Probe(*empty).StartX(), 50);
 }
 
 TEST_F(AnimObjectTest, UnrestrictedAreaReachesOutByHalfThePicture) {
   auto obj = Make({"RestrictArea=0", "WidthSize=200", "HeightSize=50"}, 40, 20);
-  StartManual(*obj, 800, 600);
+  StartManual(*obj, Random, SimClock.TickCount(), 800, 600);
   // Left/top by the natural half size, right/bottom scaled by the size percentages.
   EXPECT_EQ(Probe(*obj).Area(), (TRect{-20, -10, 840, 605}));
 }
 
 TEST_F(AnimObjectTest, HorizontalWrapMovesRightForEver) {
   auto obj = Make({"Motion=5", "InitialDir=2", "MotionSpeed=100", "PosLeftType=1", "PosTop=50"});
-  StartManual(*obj, 200, 100);
+  StartManual(*obj, Random, SimClock.TickCount(), 200, 100);
   const uint32_t t0 = SimClock.TickCount();
   double last = Probe(*obj).X();
   int wraps = 0;
@@ -213,7 +213,7 @@ TEST_F(AnimObjectTest, HorizontalWrapMovesRightForEver) {
 TEST_F(AnimObjectTest, BounceAlongOneAxisKeepsTheOther) {
   for (int motion : {3, 4}) {
     auto obj = Make({"Motion=" + std::to_string(motion), "MotionSpeed=100", "PosLeft=100", "PosTop=60"});
-    StartManual(*obj, 200, 100);
+    StartManual(*obj, Random, SimClock.TickCount(), 200, 100);
     const uint32_t t0 = SimClock.TickCount();
     bool moved = false;
     for (uint32_t i = 1; i <= 500; ++i) {
@@ -235,7 +235,7 @@ TEST_F(AnimObjectTest, BounceAlongOneAxisKeepsTheOther) {
 TEST_F(AnimObjectTest, CircleStartsAtBottomCentreAndTurnsClockwise) {
   // Area 0..400 x 0..200 (no picture): centre (200, 100), radii 200 and 100.
   auto obj = Make({"Motion=7", "MotionSpeed=10"});
-  StartManual(*obj, 400, 200);
+  StartManual(*obj, Random, SimClock.TickCount(), 400, 200);
   const uint32_t t0 = SimClock.TickCount();
   TickAt(*obj, t0, 5);
   EXPECT_LT(Probe(*obj).X(), 200.0);
@@ -250,7 +250,7 @@ TEST_F(AnimObjectTest, CircleStartsAtBottomCentreAndTurnsClockwise) {
 
 TEST_F(AnimObjectTest, FacingFollowsHorizontalTravel) {
   auto obj = Make({"Motion=3", "ObjFacing=1", "DirFlip=1", "MotionSpeed=100", "PosLeft=100", "PosTop=50"}, 10, 10);
-  StartManual(*obj, 200, 100);
+  StartManual(*obj, Random, SimClock.TickCount(), 200, 100);
   const uint32_t t0 = SimClock.TickCount();
   int left = 0, right = 0;
   for (uint32_t i = 1; i <= 600; ++i) {
@@ -274,7 +274,7 @@ TEST_F(AnimObjectTest, FacingFollowsHorizontalTravel) {
 
 TEST_F(AnimObjectTest, DurationType2ShowsUntilRestartWhenAreaStaysInside) {
   auto obj = Make({"Motion=2", "DisplayDurationType=2"}, 20, 20);
-  StartManual(*obj, 200, 100);
+  StartManual(*obj, Random, SimClock.TickCount(), 200, 100);
   const uint32_t t0 = SimClock.TickCount();
   for (uint32_t i = 1; i <= 4000; ++i) TickAt(*obj, t0, i * 5);
   EXPECT_TRUE(Probe(*obj).Displayed());
@@ -286,7 +286,7 @@ TEST_F(AnimObjectTest, LeavesThroughAllowedSideOnly) {
     auto obj = Make({"Motion=3", "InitialDir=1", "DisplayDurationType=2", "RestrictArea=0", "MotionSpeed=100",
                      "PosLeft=30", "PosTop=50", "Redisplay=0", std::string("OffScreenOpt=") + sides},
                     20, 20);
-    StartManual(*obj, 200, 100);
+    StartManual(*obj, Random, SimClock.TickCount(), 200, 100);
     const uint32_t t0 = SimClock.TickCount();
     for (uint32_t i = 1; i <= 100; ++i) TickAt(*obj, t0, i * 5);
     EXPECT_EQ(Probe(*obj).Displayed(), std::string(sides).empty()) << sides;
@@ -296,7 +296,7 @@ TEST_F(AnimObjectTest, LeavesThroughAllowedSideOnly) {
 TEST_F(AnimObjectTest, ViewIsTheScaledRectangle) {
   auto obj = Make({"PosLeft=100", "PosTop=50", "WidthSize=150"}, 40, 20);
   obj->Picture.SetSize(40, 20, 0xFF112233);
-  StartManual(*obj, 400, 200, 800, 300);  // scale 2 x 1.5
+  StartManual(*obj, Random, SimClock.TickCount(), 400, 200, 800, 300);  // scale 2 x 1.5
   const TObjectView v = obj->View();
   EXPECT_TRUE(v.Displayed);
   EXPECT_EQ(v.Left, 160);   // (100 - 20) * 2
@@ -305,36 +305,8 @@ TEST_F(AnimObjectTest, ViewIsTheScaledRectangle) {
   EXPECT_EQ(v.Bottom, 90);  // 60 + 20 * 1.5
   EXPECT_EQ(v.Alpha, 255);
   auto none = Make({});
-  StartManual(*none, 400, 200);
+  StartManual(*none, Random, SimClock.TickCount(), 400, 200);
   EXPECT_FALSE(none->View().Displayed);  // no picture
-}
-
-TEST_F(AnimObjectTest, TickReadsTheClockOnce) {
-  // One instant per step, even on a clock that moves between two reads: the fades, the end of
-  // the showing and the start of the next wait all use it.
-  class TCountingClock : public IClock {
-   public:
-    uint32_t TickCount() override {
-      ++Reads;
-      return ++Now;
-    }
-    void Sleep(uint32_t ms) override { Now += ms; }
-    TTimeOfDay LocalTime() override { return {}; }
-    uint32_t Now = 5000;
-    int Reads = 0;
-  } clock;
-  SetClock(&clock);
-  auto obj = Make({"Motion=2", "DisplayDurationType=1", "DisplayDurationSec=1", "AppearEffect=1",
-                   "DisappearEffect=1", "DisappearEffectDur=1"}, 10, 10);
-  StartManual(*obj, 200, 100);
-  for (int i = 0; i < 300; ++i) {
-    clock.Reads = 0;
-    clock.Now += 4;
-    obj->Tick();
-    ASSERT_EQ(clock.Reads, 1) << i;
-  }
-  EXPECT_GT(Probe(*obj).ShowStart(), 5000u);  // the showing ended on the way
-  SetClock(&SimClock);
 }
 
 TEST_F(AnimObjectTest, ExtremeSettingsStayWellDefined) {
@@ -349,7 +321,7 @@ TEST_F(AnimObjectTest, ExtremeSettingsStayWellDefined) {
                        "DisplayDurationSec=" + n, "DisappearEffect=1", "DisappearEffectDur=1"},
                       16384, 16384);
       obj->Picture.SetSize(1, 1);
-      StartManual(*obj, 2147483647, 1, 2147483647, 2147483647);
+      StartManual(*obj, Random, SimClock.TickCount(), 2147483647, 1, 2147483647, 2147483647);
       const uint32_t t0 = SimClock.TickCount();
       for (uint32_t i = 1; i <= 20; ++i) TickAt(*obj, t0, i * 5);
       EXPECT_EQ(Probe(*obj).Speed(), n == "2147483647" ? -10 : 0);  // MotionSpeed * 10 in 32 bits

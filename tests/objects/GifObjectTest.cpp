@@ -18,21 +18,22 @@ const std::vector<uint32_t> kPalette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
 
 class GifObjectTest : public SimClockTest {
  protected:
-  // One GIF object in a manual-ticking list, started over a 100 x 100 scene.
+  // One GIF object, started over a 100 x 100 scene with a driver of its own.
   TGifObject& Start(const std::string& gif, const std::vector<std::string>& keys = {}) {
     const std::string path = Dir.File("anim" + std::to_string(++Files) + ".gif");
     WriteFile(path, gif);
     std::vector<std::string> lines = {"ObjType=GIF", "Filename=" + path};
     lines.insert(lines.end(), keys.begin(), keys.end());
-    List.SetManualTicking(true);
     List.LoadFromText(Section(0, lines));
     EXPECT_EQ(List.Items.size(), 1u);
-    StartManual(*List.Items[0], 100, 100);
-    Driver = std::make_unique<TObjectDriver>(List, SimClock);
+    StartManual(*List.Items[0], Random, SimClock.TickCount(), 100, 100);
+    Driver = std::make_unique<TObjectDriver>();
+    Driver->Start(SimClock.TickCount());
     return static_cast<TGifObject&>(*List.Items[0]);
   }
   TColor32 PixelAfter(TGifObject& obj, uint32_t ms, int x = 0, int y = 0) {
-    Driver->Advance(ms);
+    SimClock.Advance(ms);
+    Driver->AdvanceTo(List, SimClock.TickCount(), 0);
     obj.SyncPicture();
     return obj.Picture.Contains(x, y) ? obj.Picture.Pixel(x, y) : 0;
   }
@@ -238,12 +239,10 @@ class AnimObjectsDriverTest : public ::testing::Test {
  protected:
   std::vector<TColor32> Play(const std::string& gifPath, uint64_t seed) {
     TSimulatedClock clock(5000);
-    SetClock(&clock);
-    SeedRandom(seed);
+    TRandom random(seed);
     std::vector<TColor32> frames;
     {
       TAnimObjects list;
-      list.SetManualTicking(true);
       std::string text;
       const int motions[] = {1, 2, 5, 7, 9};
       for (int i = 0; i < 5; ++i)
@@ -251,11 +250,13 @@ class AnimObjectsDriverTest : public ::testing::Test {
                             "MotionSpeed=60", "PosLeftType=4", "PosTopType=4", "DirFlip=1", "AppearEffect=1",
                             "AnimSpeed=15"});
       list.LoadFromText(text);
-      for (auto& obj : list.Items) StartManual(*obj, 160, 120);
-      TObjectDriver driver(list, clock);
+      for (auto& obj : list.Items) StartManual(*obj, random, clock.TickCount(), 160, 120);
+      TObjectDriver driver;
+      driver.Start(clock.TickCount());
       TBitmap32 frame(160, 120);
       for (int f = 0; f < 40; ++f) {
-        driver.Advance(32);
+        clock.Advance(32);
+        driver.AdvanceTo(list, clock.TickCount(), 0);
         frame.Clear(0xFF000000);
         for (auto& obj : list.Items) {
           obj->SyncPicture();
@@ -265,7 +266,6 @@ class AnimObjectsDriverTest : public ::testing::Test {
         frames.insert(frames.end(), frame.Bits.begin(), frame.Bits.end());
       }
     }
-    SetClock(nullptr);
     return frames;
   }
 };

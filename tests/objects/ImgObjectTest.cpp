@@ -34,7 +34,7 @@ class ImgObjectTest : public SimClockTest {
     std::vector<std::string> lines = {"ObjType=IMG", "Filename=" + path};
     lines.insert(lines.end(), keys.begin(), keys.end());
     obj->LoadFromText(Section(0, lines));
-    StartManual(*obj, 100, 100);
+    StartManual(*obj, Random, SimClock.TickCount(), 100, 100);
     return obj;
   }
   // Draws the object 1:1 at the origin onto a grey target of the picture's size.

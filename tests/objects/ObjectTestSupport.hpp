@@ -1,6 +1,6 @@
 #pragma once
-// Shared fixtures of the object tests: a simulated clock installed for the test, tiny GIF files
-// written with the project's GIF encoder, and object texts.
+// Shared fixtures of the object tests: a simulated clock and a seeded generator for the test, tiny
+// GIF files written with the project's GIF encoder, and object texts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,12 +17,9 @@ namespace lumi::test {
 
 class SimClockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetClock(&SimClock);
-    SeedRandom(7);
-  }
-  void TearDown() override { SetClock(nullptr); }
+  void SetUp() override {}
   TSimulatedClock SimClock{100000};
+  TRandom Random{7};
 };
 
 struct GifFrameSpec {
@@ -83,13 +80,13 @@ inline std::string Section(int index, const std::vector<std::string>& lines) {
   return s;
 }
 
-// Sets the engine-written fields and starts the object without threads.
-inline void StartManual(TAnimObject& obj, int sceneW, int sceneH, int frameW = -1, int frameH = -1) {
-  obj.ManualTicking = true;
+// Sets the engine-written fields and starts the object at `now`, as the engine does.
+inline void StartManual(TAnimObject& obj, TRandom& random, uint32_t now, int sceneW, int sceneH, int frameW = -1,
+                        int frameH = -1) {
   obj.SceneWidth = sceneW;
   obj.SceneHeight = sceneH;
   obj.FrameRect = TRect{0, 0, frameW < 0 ? sceneW : frameW, frameH < 0 ? sceneH : frameH};
-  obj.StartAnimation();
+  obj.StartAnimation(now, random);
 }
 
 }  // namespace lumi::test

@@ -191,9 +191,9 @@ TEST_F(AnimObjectTextPlay, PlayingLeavesTheSettingsAsRead) {
   obj.LoadFromText(Section(0, {"PosLeftType=1", "PosLeft=7", "PosTop=40", "Speed=3",
                                "MotionSpeed=20", "Motion=3"}));
   obj.PicWidth = obj.PicHeight = 10;
-  StartManual(obj, 200, 100, 400, 200);
+  StartManual(obj, Random, SimClock.TickCount(), 200, 100, 400, 200);
   SimClock.Advance(5);
-  obj.Tick();
+  obj.Tick(SimClock.TickCount());
   EXPECT_EQ(Probe(obj).StartX(), 5);  // the area's left edge: half the picture in from the scene's
   EXPECT_EQ(Probe(obj).Speed(), 200);
   EXPECT_EQ(obj.Settings.PosLeft, 7);
@@ -311,14 +311,13 @@ TEST(AnimObjectsList, SectionNumbersRunOverAllSections) {
   EXPECT_EQ(list.Items.size(), 0u);
 }
 
-TEST(AnimObjectsList, ReloadReplacesObjectsAndKeepsManualMode) {
+TEST(AnimObjectsList, ReloadReplacesObjects) {
   TAnimObjects list;
-  list.SetManualTicking(true);
   list.LoadFromText(Section(0, {"ObjType=IMG"}) + Section(1, {"ObjType=IMG"}));
   EXPECT_EQ(list.Items.size(), 2u);
   list.LoadFromText(Section(0, {"ObjType=GIF"}));
   ASSERT_EQ(list.Items.size(), 1u);
-  EXPECT_TRUE(list.Items[0]->ManualTicking);
+  EXPECT_EQ(list.Items[0]->ObjType(), "GIF");
   list.Clear();
   EXPECT_EQ(list.Items.size(), 0u);
   EXPECT_TRUE(list.Items.empty());

@@ -14,10 +14,10 @@ TEST(SteppedLine, ClippedPixelsAreThoseOfTheWholeLine) {
   // Lines in every direction between points of a 300 x 300 picture, each drawn whole there and
   // into a 40 x 30 window of it placed at (130, 140): the window shows the same pixels.
   constexpr int32_t kLeft = 130, kTop = 140, kW = 40, kH = 30;
-  SeedRandom(12);
+  TRandom random(12);
   const TColor32 ink = Color32(255, 255, 255, 255), paper = Color32(255, 0, 0, 0);
   for (int n = 0; n < 400; ++n) {
-    const int32_t x1 = RandInt(300), y1 = RandInt(300), x2 = RandInt(300), y2 = RandInt(300);
+    const int32_t x1 = random.Int(300), y1 = random.Int(300), x2 = random.Int(300), y2 = random.Int(300);
     TBitmap32 whole(300, 300, paper), window(kW, kH, paper);
     DrawSteppedLine(whole, x1, y1, x2, y2, ink);
     DrawSteppedLine(window, x1 - kLeft, y1 - kTop, x2 - kLeft, y2 - kTop, ink);

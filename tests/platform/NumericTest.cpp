@@ -22,42 +22,45 @@ TEST(Numeric, DivAndModTruncate) {
 }
 
 TEST(Random, SameSeedSameSequenceAndBounds) {
-  SeedRandom(42);
+  TRandom random(42);
   std::vector<int32_t> a;
-  for (int i = 0; i < 100; ++i) a.push_back(RandInt(1000));
-  SeedRandom(42);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(RandInt(1000), a[size_t(i)]);
+  for (int i = 0; i < 100; ++i) a.push_back(random.Int(1000));
+  random.Seed(42);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(random.Int(1000), a[size_t(i)]);
   for (int v : a) {
     EXPECT_GE(v, 0);
     EXPECT_LT(v, 1000);
   }
-  EXPECT_EQ(RandInt(0), 0);
-  EXPECT_EQ(RandInt(-3), 0);
+  EXPECT_EQ(random.Int(0), 0);
+  EXPECT_EQ(random.Int(-3), 0);
   for (int i = 0; i < 50; ++i) {
-    int r = RandomRange(9, 4);
+    int r = random.Range(9, 4);
     EXPECT_GE(r, 4);
     EXPECT_LT(r, 9);
-    int s = RandomSign();
+    int s = random.Sign();
     EXPECT_TRUE(s == -1 || s == 1);
   }
-  EXPECT_EQ(RandomRange(5, 5), 5);
+  EXPECT_EQ(random.Range(5, 5), 5);
 }
 
-TEST(Clock, SimulatedClockDrivesTicksRandomizeAndTimeOfDay) {
+TEST(Random, EachPlayHasItsOwnGeneratorAndRandomizeGoesByTheTickGiven) {
+  TRandom one(7), other(7);
+  one.Randomize(3500);
+  const int32_t first = one.Int(1 << 30);
+  (void)other.Int(1 << 30);  // draws from another generator leave this one alone
+  one.Randomize(3500);
+  EXPECT_EQ(one.Int(1 << 30), first);  // same seed and tick: same draw
+  other.Randomize(3501);
+  EXPECT_NE(other.Int(1 << 30), first);
+}
+
+TEST(Clock, SimulatedClockDrivesTicksAndTimeOfDay) {
   TSimulatedClock sim(1000, TTimeOfDay{23, 59, 58});
-  SetClock(&sim);
-  EXPECT_EQ(GetTickCount(), 1000u);
-  Clock().Sleep(2500);
-  EXPECT_EQ(GetTickCount(), 3500u);
-  auto t = Clock().LocalTime();
+  EXPECT_EQ(sim.TickCount(), 1000u);
+  sim.Sleep(2500);
+  EXPECT_EQ(sim.TickCount(), 3500u);
+  auto t = sim.LocalTime();
   EXPECT_EQ(t.Hour, 0);
   EXPECT_EQ(t.Minute, 0);
   EXPECT_EQ(t.Second, 0);
-  SeedRandom(7);
-  Randomize();
-  int32_t first = RandInt(1 << 30);
-  SeedRandom(7);
-  Randomize();
-  EXPECT_EQ(RandInt(1 << 30), first);  // same seed and clock: same draw
-  SetClock(nullptr);
 }

@@ -88,21 +88,20 @@ void TFakeWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t he
 }
 
 void TFakeWindow::Run(const std::atomic<bool>* stop) {
-  if (!Form) return;
-  for (;;) {
-    const bool stopped = stop && stop->load();
-    if (stopped || CloseRequests > ClosesHandled) {
-      ClosesHandled = CloseRequests;
-      if (Form->FormCloseQuery()) {
-        Form->FormClose();
-        return;
-      }
-    }
-    Form->DispatchNotifications();
-    bool done = true;
-    if (IdleInstalled) Form->AppIdle(done);
-    if (done && !(stop && stop->load()) && CloseRequests == ClosesHandled) return;
-  }
+  if (Form) RunFrameLoop(*Form, *this, stop);
+}
+
+bool TFakeWindow::HandleEvents(uint32_t timeoutMs) {
+  if (timeoutMs == 0) return true;
+  Waits.push_back(timeoutMs);
+  if (Clock) Clock->Advance(timeoutMs);
+  return IdleInstalled || CloseRequests > ClosesHandled;
+}
+
+bool TFakeWindow::TakeCloseRequest() {
+  const bool asked = CloseRequests > ClosesHandled;
+  ClosesHandled = CloseRequests;
+  return asked;
 }
 
 void TFakeWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) {
@@ -112,6 +111,13 @@ void TFakeWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<
   LastY = y;
   LastChanged.assign(changed.begin(), changed.end());
   LastSource = &frame;
+  if (KeepsScreen) {
+    if (Screen.Width != Width || Screen.Height != Height) Screen.SetSize(Width, Height, 0xFF000000u);
+    for (const TRect& r : changed)
+      for (int32_t fy = std::max(r.Top, 0); fy < std::min(r.Bottom, frame.Height); ++fy)
+        for (int32_t fx = std::max(r.Left, 0); fx < std::min(r.Right, frame.Width); ++fx)
+          if (Screen.Contains(x + fx, y + fy)) Screen.Pixel(x + fx, y + fy) = frame.Pixel(fx, fy);
+  }
   if (OnPaint) OnPaint();
 }
 
@@ -149,11 +155,6 @@ void TFakeWindow::ChangeScreens(std::vector<TScreen> more) {
   MoreScreens = std::move(more);
   MorePaints.assign(MoreScreens.size(), TScreenPaint());
   if (Form) Form->FormScreensChanged();
-}
-
-void TFakeWindow::ProcessMessages() {
-  ++ProcessCalls;
-  if (OnProcessMessages) OnProcessMessages();
 }
 
 void TFakeWindow::UserResize(int32_t w, int32_t h) {

@@ -10,6 +10,7 @@
 #include "platform/Clock.hpp"
 #include "platform/TBitmap32.hpp"
 #include "platform/ISoundBackend.hpp"
+#include "platform/FrameLoop.hpp"
 #include "platform/IWindowHost.hpp"
 #include "scene/ContainerWriter.hpp"
 #include "scene/uCommonConst.hpp"
@@ -39,7 +40,7 @@ std::vector<uint8_t> SquareWav(int32_t frames, int16_t leftPeak, int16_t rightPe
 std::vector<uint8_t> RampWav(int32_t frames, int32_t step);
 std::vector<uint8_t> WavOfSamples(const std::vector<int16_t>& interleavedStereo);
 
-class TFakeWindow final : public IWindowHost {
+class TFakeWindow final : public IWindowHost, public IEventWait {
  public:
   int32_t Width = 696, Height = 480;
   int32_t ScreenW = 1024, ScreenH = 768;
@@ -56,10 +57,16 @@ class TFakeWindow final : public IWindowHost {
   int32_t LastX = 0, LastY = 0;
   std::vector<TRect> LastChanged;
   int Shows = 0;
-  int ProcessCalls = 0;
   std::function<void()> OnPaint;
-  std::function<void()> OnProcessMessages;
+  // The clock the loop waits on: each wait for events moves it on by the time waited (none: the
+  // waits take no time).
+  TSimulatedClock* Clock = nullptr;
+  std::vector<uint32_t> Waits;  // every wait for events the loop made, in ms
   const TBitmap32* LastSource = nullptr;  // the frame Paint was last given, not a copy
+  // With KeepsScreen, Paint puts only the changed parts of each frame into Screen (the client
+  // area, black at first) and leaves the rest as it was, as a window that keeps its pixels does.
+  bool KeepsScreen = false;
+  TBitmap32 Screen;
 
   // The screens beyond the window's own client area (screen 0, the primary); none by default.
   std::vector<TScreen> MoreScreens;
@@ -73,9 +80,14 @@ class TFakeWindow final : public IWindowHost {
 
   void Attach(TFormEvents& form) override { Form = &form; }
   void Show() override { ++Shows; }
-  // The event loop of the bindings without events: frame steps until a close request or `stop`
-  // closes the form, or until the form waits for an event that will never come.
+  // The frame loop of every binding over a window without events: frame steps until a close
+  // request or `stop` closes the form. A wait while the form wants no frames ends it too: no
+  // event will ever come, as if the window system went away.
   void Run(const std::atomic<bool>* stop) override;
+  bool HandleEvents(uint32_t timeoutMs) override;
+  bool TakeCloseRequest() override;
+  bool WantsFrame() override { return IdleInstalled; }
+  uint32_t NowMs() override { return Clock ? Clock->TickCount() : 0; }
   int32_t ClientWidth() const override { return Width; }
   int32_t ClientHeight() const override { return Height; }
   int32_t ScreenWidth() const override { return ScreenW; }
@@ -101,7 +113,6 @@ class TFakeWindow final : public IWindowHost {
   void SetStayOnTop(bool onTop) override { OnTop = onTop; }
   void SetCaption(const std::string& caption) override { Caption = caption; }
   void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
-  void ProcessMessages() override;
   // A resize by the user: new client size, then the form's handler.
   void UserResize(int32_t w, int32_t h);
 
@@ -160,6 +171,7 @@ class TFakeMusic final : public IMusicPlayer {
 struct TPlayerSurroundings {
   TempDir Home;
   TempDir Runtime;
+  TPlayerSurroundings() { Window.Clock = &SimClock; }
   TSimulatedClock SimClock{100000};
   TFakeWindow Window;
   TFakeSound Sound;

@@ -16,7 +16,6 @@ struct TSaverWindowProbe {
   static const TBitmap32* BackBuffer(const TfmStndAlneScr& f) { return f.BackBuffer.get(); }
   static const TSoundEffect* SoundEffect(const TfmStndAlneScr& f) { return f.SoundEffect.get(); }
   static const TSoundSchedule& SoundSlots(const TfmStndAlneScr& f) { return f.SoundSlots; }
-  static uint32_t LastFrameTick(const TfmStndAlneScr& f) { return f.LastFrameTick; }
 };
 
 }  // namespace lumi

@@ -14,11 +14,6 @@ using TStart = TSoundSchedule::TStart;
 class SoundSchedule : public ::testing::Test {
  protected:
   TSimulatedClock SimClock{100000};
-  void SetUp() override {
-    SetClock(&SimClock);
-    SeedRandom(3);
-  }
-  void TearDown() override { SetClock(nullptr); }
 
   // The ticks (milliseconds after arming) at which slot 0 starts, checked every `stepMs` for
   // `totalMs`.
@@ -26,7 +21,7 @@ class SoundSchedule : public ::testing::Test {
     std::vector<uint32_t> at;
     const uint32_t from = SimClock.TickCount();
     for (uint32_t t = 0; t <= totalMs; t += stepMs) {
-      const TStart start = schedule.Check(0);
+      const TStart start = schedule.Check(0, SimClock.TickCount());
       if (start != TStart::None) {
         EXPECT_EQ(start, kind) << "at " << t;
         at.push_back(SimClock.TickCount() - from);
@@ -57,7 +52,7 @@ TEST_F(SoundSchedule, EachPlayModeStartsOnItsOwnTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TSoundSchedule schedule;
-    schedule.Add(c.sound, true);
+    schedule.Add(c.sound, true, SimClock.TickCount());
     EXPECT_EQ(Starts(schedule, c.stepMs, c.totalMs, c.kind), c.starts);
   }
 }
@@ -66,7 +61,7 @@ TEST_F(SoundSchedule, RandomDelaysStayInsideTheirBoundsAndAreDrawnAnew) {
   // Bounds either way round: from the smaller up to, but not including, the larger.
   for (const TSoundRec& sound : {TSoundRec{"s.wav", 1, 2, 6}, TSoundRec{"s.wav", 1, 6, 2}}) {
     TSoundSchedule schedule;
-    schedule.Add(sound, true);
+    schedule.Add(sound, true, SimClock.TickCount());
     const std::vector<uint32_t> at = Starts(schedule, 1000, 200000);
     ASSERT_GT(at.size(), 30u);
     std::vector<uint32_t> gaps;
@@ -87,7 +82,7 @@ TEST_F(SoundSchedule, RandomDelaysStayInsideTheirBoundsAndAreDrawnAnew) {
 TEST_F(SoundSchedule, TheTickCountWrapsUnderAWaitingSlot) {
   SimClock.SetTick(0xFFFFFFFFu - 999);  // a second before the wrap
   TSoundSchedule schedule;
-  schedule.Add({"s.wav", 2, 3, 0}, true);
+  schedule.Add({"s.wav", 2, 3, 0}, true, SimClock.TickCount());
   EXPECT_EQ(Starts(schedule, 100, 7000), (std::vector<uint32_t>{3000, 6000}));
 }
 
@@ -96,16 +91,16 @@ TEST_F(SoundSchedule, SlotsWithoutTheirSoundNeverStartAndTheRestKeepTheirPlaces)
   {
     // The records go; the schedule keeps what it needs of them.
     std::vector<TSoundRec> sounds = {{"a.wav", 0, 0, 0}, {"gone.wav", 2, 0, 0}, {"c.wav", 2, 0, 0}};
-    schedule.Add(sounds[0], true);
-    schedule.Add(sounds[1], false);
-    schedule.Add(sounds[2], true);
+    schedule.Add(sounds[0], true, SimClock.TickCount());
+    schedule.Add(sounds[1], false, SimClock.TickCount());
+    schedule.Add(sounds[2], true, SimClock.TickCount());
   }
   ASSERT_EQ(schedule.Count(), 3);
   EXPECT_FALSE(schedule.Loaded(1));
   for (int frame = 0; frame < 3; ++frame) {
-    EXPECT_EQ(schedule.Check(0), frame == 0 ? TStart::Looping : TStart::None);
-    EXPECT_EQ(schedule.Check(1), TStart::None);
-    EXPECT_EQ(schedule.Check(2), TStart::Once);
+    EXPECT_EQ(schedule.Check(0, SimClock.TickCount()), frame == 0 ? TStart::Looping : TStart::None);
+    EXPECT_EQ(schedule.Check(1, SimClock.TickCount()), TStart::None);
+    EXPECT_EQ(schedule.Check(2, SimClock.TickCount()), TStart::Once);
     SimClock.Advance(32);
   }
 }

@@ -37,11 +37,7 @@ class StndAlneScr : public ::testing::Test, protected TPlayerSurroundings {
  protected:
   std::unique_ptr<TfmStndAlneScr> Form;
 
-  void SetUp() override { SetClock(&SimClock); }
-  void TearDown() override {
-    Form.reset();
-    SetClock(nullptr);
-  }
+  void TearDown() override { Form.reset(); }
 
   std::string Exe(const std::string& name, const TSceneSpec& sceneSpec) {
     const std::string path = Home.File(name);
@@ -53,7 +49,7 @@ class StndAlneScr : public ::testing::Test, protected TPlayerSurroundings {
   }
   TfmStndAlneScr& Create(const std::string& exePath) {
     Form = std::make_unique<TfmStndAlneScr>(exePath, ReadUserSettings(SettingsFileName(exePath)), Window, Sound,
-                                            Music, OwnWindowPlacement(exePath));
+                                            Music, OwnWindowPlacement(exePath), SimClock);
     Window.Attach(*Form);
     Form->FormCreate();
     return *Form;
@@ -67,10 +63,8 @@ class StndAlneScr : public ::testing::Test, protected TPlayerSurroundings {
     Form->FormClose();
     Form->FormDestroy();
   }
-  void Frame() {
-    bool done = true;
-    Form->AppIdle(done);
-  }
+  // One frame step, then the time until the next one is due.
+  void Frame() { SimClock.Advance(Form->FrameStep()); }
 };
 
 // --- input -------------------------------------------------------------------------------------
@@ -187,21 +181,28 @@ TEST_F(StndAlneScr, FitsAndPlacesThePictureAsTheStretchSettingsSay) {
   }
 }
 
-TEST_F(StndAlneScr, FramesArePacedToThirtyTwoMilliseconds) {
-  Show(Exe("Pace.scr", TSceneSpec()));
-  Frame();  // the first frame has no previous one to wait for
-  struct Case {
-    uint32_t frameCost;
-    uint32_t period;
-  } cases[] = {{0, 32}, {10, 32}, {31, 32}, {32, 32}, {50, 50}, {200, 200}};
-  for (const auto& c : cases) {
-    Window.OnPaint = [&] { SimClock.Advance(c.frameCost); };
-    const uint32_t before = Probe::LastFrameTick(*Form);
-    Frame();
-    EXPECT_EQ(Probe::LastFrameTick(*Form) - before, c.period) << "frame cost " << c.frameCost;
-    EXPECT_EQ(Probe::LastFrameTick(*Form), SimClock.TickCount());
-  }
-  CloseAndDestroy();
+// The window's loop starts a frame 32 ms after the previous one began, or at once after a
+// longer frame, and waits for events in between instead of sleeping.
+TEST_F(StndAlneScr, TheLoopPacesFramesToThirtyTwoMilliseconds) {
+  auto& form = Show(Exe("Pace.scr", TSceneSpec()));
+  const uint32_t costs[] = {0, 10, 31, 32, 50, 200, 0};
+  std::vector<uint32_t> starts;
+  std::atomic<bool> stop{false};
+  Window.OnPaint = [&] {
+    starts.push_back(SimClock.TickCount());
+    if (starts.size() <= std::size(costs))
+      SimClock.Advance(costs[starts.size() - 1]);
+    else
+      stop = true;
+  };
+  Window.Run(&stop);
+  ASSERT_EQ(starts.size(), std::size(costs) + 1);
+  for (size_t i = 0; i < std::size(costs); ++i)
+    EXPECT_EQ(starts[i + 1] - starts[i], std::max<uint32_t>(costs[i], 32)) << "frame cost " << costs[i];
+  // The loop waited only for what was left of each period.
+  EXPECT_EQ(Window.Waits, (std::vector<uint32_t>{32, 22, 1, 32}));
+  EXPECT_TRUE(Probe::Closing(form));
+  form.FormDestroy();
 }
 
 TEST_F(StndAlneScr, CloseRemovesEveryExtractedFileAndTheFolder) {
@@ -231,9 +232,7 @@ TEST_F(StndAlneScr, CloseRemovesEveryExtractedFileAndTheFolder) {
   EXPECT_EQ(Sound.Stopped, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7}));
 
   const int paints = Window.Paints;
-  bool done = false;
-  form.AppIdle(done);
-  EXPECT_TRUE(done);
+  form.FrameStep();
   EXPECT_EQ(Window.Paints, paints);
 
   form.FormDestroy();
@@ -483,7 +482,7 @@ TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName)
   Settings("Hosted.ini", "ShowClock=1\r\n");
   const std::string exe = Exe("Hosted.exe", TSceneSpec());
   Form = std::make_unique<TfmStndAlneScr>(exe, ReadUserSettings(SettingsFileName(exe)), Window, Sound, Music,
-                                          TSaverPlacement::HostWindow);
+                                          TSaverPlacement::HostWindow, SimClock);
   Window.Attach(*Form);
   Form->FormCreate();
   Form->FormShow();
@@ -505,7 +504,7 @@ TEST_F(StndAlneScr, HostedPlayerShowsBlackOverASceneItCannotUseAndWaitsForItsHos
   const std::string unreadable = Home.File("Missing.scr");
   for (const std::string& exe : {unreadable, Exe("Broken.scr", TSceneSpec())}) {
     if (exe != unreadable) WriteSceneFile(exe, WriteSceneContainer({{"ZRTemp.zrp", {1, 2, 3}}}, TContainerHeader()));
-    Form = std::make_unique<TfmStndAlneScr>(exe, TUserSettings(), Window, Sound, Music, TSaverPlacement::HostWindow);
+    Form = std::make_unique<TfmStndAlneScr>(exe, TUserSettings(), Window, Sound, Music, TSaverPlacement::HostWindow, SimClock);
     Window.Attach(*Form);
     Form->FormCreate();
     ASSERT_NO_THROW(Form->FormShow()) << exe;
@@ -525,7 +524,7 @@ TEST_F(StndAlneScr, AProgramNameWithTwoDotsPlaysInItsOwnFolder) {
   for (const TSaverPlacement placement : {TSaverPlacement::FullScreen, TSaverPlacement::HostWindow}) {
     Window = TFakeWindow();
     std::vector<std::string> told;
-    Form = std::make_unique<TfmStndAlneScr>(exe, TUserSettings(), Window, Sound, Music, placement);
+    Form = std::make_unique<TfmStndAlneScr>(exe, TUserSettings(), Window, Sound, Music, placement, SimClock);
     Form->SceneFolderChosen = [&](const std::string& folder) { told.push_back(folder); };
     Window.Attach(*Form);
     Form->FormCreate();
@@ -584,7 +583,6 @@ TEST_F(StndAlneScr, SoundSlotsStartByTheirPlayModes) {
   EXPECT_EQ(Sound.Plays[1].Index, 2);
   EXPECT_FALSE(Sound.Plays[1].Loop);
   for (const auto& p : Sound.Plays) EXPECT_EQ(p.Centibels, -3000);  // "SoundVolume" 25
-  EXPECT_EQ(Window.ProcessCalls, 2);
 
   // 160 frames of 32 ms: a little over five seconds.
   for (int i = 0; i < 160; ++i) Frame();
@@ -618,18 +616,6 @@ TEST_F(StndAlneScr, FallBackPlaysOnlyTheFirstSound) {
   EXPECT_TRUE(Sound.SimplePlays[0].second);
   CloseAndDestroy();
   EXPECT_EQ(Sound.SimpleStops, 2);  // at the close and as the effects are freed
-}
-
-TEST_F(StndAlneScr, CloseDuringASoundStartAbandonsTheFrame) {
-  auto& form = Show(Exe("Abandon.scr", SoundScene()));
-  const int paints = Window.Paints;
-  // A host that runs the close from inside the message processing after a sound start.
-  Window.OnProcessMessages = [&] { form.FormClose(); };
-  Frame();
-  EXPECT_TRUE(Probe::Closing(form));
-  EXPECT_EQ(Window.Paints, paints);
-  form.FormDestroy();
-  EXPECT_TRUE(FolderEntries(Runtime.Path()).empty());
 }
 
 TSceneSpec MusicScene(bool music) {

@@ -32,24 +32,21 @@ TEST(SoakPlay, DemoSceneForTwoSimulatedHoursStaysFlat) {
   ASSERT_GT(frameMs, 0u);
 
   TSimulatedClock clock(0, TTimeOfDay{22, 30, 0});
-  SetClock(&clock);
-  SeedRandom(1);
   std::vector<TUsage> samples;
   {
     TTempFolder folder("lumiscape-soak");
     TUnpackedScene unpacked = UnpackSceneTo(scene, folder.Folder);
     folder.Files = unpacked.ResourcePaths;
     ASSERT_FALSE(unpacked.ProjectPath.empty());
-    TScenePlayer player;
+    TScenePlayer player(clock, 1);
     ASSERT_TRUE(player.Load(unpacked.ProjectPath, folder.Folder)) << player.Project->LastError;
-    player.Project->Objects.SetManualTicking(true);
     player.Start(TPlayOptions{true, false, 100, true, 1}, kScreenWidth, kScreenHeight);
     ASSERT_TRUE(player.Engine);
-    TObjectDriver driver(player.Project->Objects, clock);
+    player.Engine->MaxCatchUpRounds = 0;  // every round of the simulated time
     uint32_t nextSample = 0;
     uint64_t changed = 0;
     for (uint32_t played = 0; played < kPlayMs; played += frameMs) {
-      driver.Advance(frameMs);
+      clock.Advance(frameMs);
       player.Engine->RenderFrame();
       changed += player.Engine->ChangedRects().size();
       if (played >= nextSample) {
@@ -62,7 +59,6 @@ TEST(SoakPlay, DemoSceneForTwoSimulatedHoursStaysFlat) {
     EXPECT_EQ(frame.Height, kScreenHeight);
     EXPECT_GT(changed, 0u);  // the scene kept moving
   }
-  SetClock(nullptr);
   EXPECT_EQ(samples.size(), size_t(kPlayMs / kSampleMs));
   ExpectFlat(samples, kRssSlackKb, "two simulated hours at " + std::to_string(frameMs) + " ms a frame");
 }

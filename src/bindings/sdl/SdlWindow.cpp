@@ -326,11 +326,18 @@ void TSdlWindow::SetStayOnTop(bool onTop) { SDL_SetWindowAlwaysOnTop(Main, onTop
 
 void TSdlWindow::SetCaption(const std::string& caption) { SDL_SetWindowTitle(Main, caption.c_str()); }
 
-void TSdlWindow::ProcessMessages() {
-  if (Dispatching || !Form) return;
+bool TSdlWindow::HandleEvents(uint32_t timeoutMs) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Dispatch(e);
+  if (SDL_PollEvent(&e)) {
+    do Dispatch(e);
+    while (SDL_PollEvent(&e));
+  } else if (timeoutMs > 0 && SDL_WaitEventTimeout(&e, int(timeoutMs))) {
+    Dispatch(e);
+  }
+  return true;
 }
+
+uint32_t TSdlWindow::NowMs() { return SDL_GetTicks(); }
 
 void TSdlWindow::WindowEvent(const SDL_WindowEvent& e) {
   const bool isMain = e.windowID == SDL_GetWindowID(Main);
@@ -368,7 +375,6 @@ void TSdlWindow::WindowEvent(const SDL_WindowEvent& e) {
 }
 
 void TSdlWindow::Dispatch(const SDL_Event& e) {
-  Dispatching = true;
   auto origin = [](uint32_t windowId, int& ox, int& oy) {
     ox = oy = 0;
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowPosition(w, &ox, &oy);
@@ -401,26 +407,11 @@ void TSdlWindow::Dispatch(const SDL_Event& e) {
     default:
       break;
   }
-  Dispatching = false;
 }
 
 void TSdlWindow::Run(const std::atomic<bool>* stop) {
   if (!Form) return;
-  TFormEvents& form = *Form;
-  SDL_Event e;
-  for (;;) {
-    if (CloseIfRequested(form, CloseRequested, stop)) break;
-    form.DispatchNotifications();
-    if (SDL_PollEvent(&e)) {
-      Dispatch(e);
-      continue;
-    }
-    bool done = true;
-    if (IdleInstalled) form.AppIdle(done);
-    // Nothing to do until the next event; the timeout keeps the stop flag and the music's
-    // notifications answered.
-    if (done && SDL_WaitEventTimeout(&e, 100)) Dispatch(e);
-  }
+  RunFrameLoop(*Form, *this, stop);
   for (TOtherScreen& o : Others) SDL_HideWindow(o.Window);
   SDL_HideWindow(Main);
 }

@@ -6,13 +6,15 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/FrameLoop.hpp"
 #include "platform/IWindowHost.hpp"
 
 namespace lumi {
 
-class TSdlWindow final : public IWindowHost {
+class TSdlWindow final : public IWindowHost, private IEventWait {
  public:
   enum class TKind {
     FullScreen,    // the primary display shows the scene, the others are covered black
@@ -49,9 +51,13 @@ class TSdlWindow final : public IWindowHost {
   void SetStayOnTop(bool onTop) override;
   void SetCaption(const std::string& caption) override;
   void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
-  void ProcessMessages() override;
 
  private:
+  // The frame loop's side of the window (RunFrameLoop).
+  bool HandleEvents(uint32_t timeoutMs) override;
+  bool TakeCloseRequest() override { return std::exchange(CloseRequested, false); }
+  bool WantsFrame() override { return IdleInstalled; }
+  uint32_t NowMs() override;
   // What a window's surface holds: the frame last painted, where, and on which surface. A frame
   // at the same place on the same surface only needs its changed parts; anything else (and an
   // expose or a resize) repaints the whole surface with its black bands. A frame composed in the
@@ -98,7 +104,6 @@ class TSdlWindow final : public IWindowHost {
   TFormEvents* Form = nullptr;
   bool CloseRequested = false;
   bool IdleInstalled = false;
-  bool Dispatching = false;
 };
 
 }  // namespace lumi

@@ -11,6 +11,7 @@
 #include "output-power-client.h"
 #include "platform/Clock.hpp"
 #include "platform/os/SharedMemory.hpp"
+#include "platform/os/SystemClock.hpp"
 #include "viewporter-client.h"
 
 namespace lumi {
@@ -29,7 +30,6 @@ constexpr uint32_t kCloseGraceMs = 300;
 constexpr uint32_t kStallMs = 1000;
 // The longest wait for an event while no frame is wanted: the stop flag and the music's
 // notifications are looked at this often.
-constexpr int32_t kIdleWaitMs = 100;
 // Round trips at start for every output to describe itself and every surface to get its size.
 constexpr int kStartRoundTrips = 8;
 
@@ -272,7 +272,7 @@ void TWaylandHost::CreateSurfaces() {
 }
 
 void TWaylandHost::RefreshScreens() {
-  const uint32_t tick = GetTickCount();
+  const uint32_t tick = Clock().TickCount();
   std::vector<TWaylandOutput*> now;
   for (auto& o : Outputs) {
     if (o->TakeSizeChange()) ScreensDirty = true;
@@ -341,7 +341,6 @@ void TWaylandHost::PointerMoved(double x, double y) {
 
 bool TWaylandHost::Pump(int32_t timeoutMs) {
   if (!Display) return false;
-  Dispatching = true;
   bool alive = true;
   while (wl_display_prepare_read(Display) != 0) {
     if (wl_display_dispatch_pending(Display) < 0) {
@@ -358,7 +357,6 @@ bool TWaylandHost::Pump(int32_t timeoutMs) {
     }
     if (alive && wl_display_dispatch_pending(Display) < 0) alive = false;
   }
-  Dispatching = false;
   if (wl_display_get_error(Display) != 0) alive = false;
   if (alive) {
     CreateSurfaces();
@@ -367,37 +365,26 @@ bool TWaylandHost::Pump(int32_t timeoutMs) {
   return alive;
 }
 
-void TWaylandHost::ProcessMessages() {
-  if (Dispatching || !Form) return;
-  if (!Pump(0)) CloseRequested = true;
+bool TWaylandHost::HandleEvents(uint32_t timeoutMs) {
+  // The compositor going away ends the saver like any close.
+  if (!Pump(int32_t(timeoutMs))) return false;
+  CheckClosedSurfaces();
+  if (ScreensDirty && Form) {
+    ScreensDirty = false;
+    Form->FormScreensChanged();
+  }
+  return true;
 }
+
+void TWaylandHost::FramePainted() { wl_display_flush(Display); }
+
+uint32_t TWaylandHost::NowMs() { return SystemTickCount(); }
 
 void TWaylandHost::Show() { wl_display_flush(Display); }
 
 void TWaylandHost::Run(const std::atomic<bool>* stop) {
   if (!Form) return;
-  TFormEvents& form = *Form;
-  for (;;) {
-    if (CloseIfRequested(form, CloseRequested, stop)) break;
-    form.DispatchNotifications();
-    // The compositor going away ends the saver like any close.
-    if (!Pump(0)) {
-      CloseRequested = true;
-      continue;
-    }
-    CheckClosedSurfaces();
-    if (ScreensDirty) {
-      ScreensDirty = false;
-      form.FormScreensChanged();
-    }
-    bool done = true;
-    // Only a frame some output asks for is drawn: outputs switched off cost nothing.
-    if (IdleInstalled && AnyWantsFrame()) {
-      form.AppIdle(done);
-      wl_display_flush(Display);
-    }
-    if (done && !Pump(kIdleWaitMs)) CloseRequested = true;
-  }
+  RunFrameLoop(*Form, *this, stop);
   // The desktop shows again at once, before the scene's files are cleaned up.
   for (auto& o : Outputs) o->Unmap();
   if (Display) wl_display_roundtrip(Display);

@@ -10,8 +10,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/FrameLoop.hpp"
 #include "platform/IWindowHost.hpp"
 
 struct wl_display;
@@ -36,7 +38,7 @@ class TNoLayerShell : public std::runtime_error {
 // Whether $WAYLAND_DISPLAY (or the default name) reaches a compositor.
 bool WaylandDisplayReachable();
 
-class TWaylandHost final : public IWindowHost {
+class TWaylandHost final : public IWindowHost, private IEventWait {
  public:
   // Connects and puts a surface on every output. Throws TNoLayerShell when the compositor has
   // no layer-shell, std::runtime_error when it cannot be reached or has no output.
@@ -69,9 +71,17 @@ class TWaylandHost final : public IWindowHost {
   void SetStayOnTop(bool) override {}
   void SetCaption(const std::string&) override {}
   void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
-  void ProcessMessages() override;
 
  private:
+  // The frame loop's side of the window (RunFrameLoop): the compositor's events, and a frame
+  // only when some output asked for one, so that the frame callbacks and the form's period pace
+  // together and outputs switched off cost nothing.
+  bool HandleEvents(uint32_t timeoutMs) override;
+  bool TakeCloseRequest() override { return std::exchange(CloseRequested, false); }
+  bool WantsFrame() override { return IdleInstalled && AnyWantsFrame(); }
+  void FramePainted() override;
+  uint32_t NowMs() override;
+
   friend struct TWaylandListeners;
 
   // Reads and dispatches the compositor's events, waiting up to `timeoutMs` for the first.
@@ -109,7 +119,6 @@ class TWaylandHost final : public IWindowHost {
   bool CloseRequested = false;
   bool IdleInstalled = false;
   bool CursorHidden = false;
-  bool Dispatching = false;
 };
 
 }  // namespace lumi

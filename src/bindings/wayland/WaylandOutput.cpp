@@ -270,7 +270,7 @@ void TWaylandOutput::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::sp
   FrameCallback = wl_surface_frame(SurfaceObj);
   wl_callback_add_listener(FrameCallback, &FrameListener, this);
   FramePending = true;
-  FrameAskedAt = GetTickCount();
+  FrameAskedAt = Clock().TickCount();
   wl_surface_commit(SurfaceObj);
 }
 

@@ -388,10 +388,11 @@ void TWin32Window::SetStayOnTop(bool onTop) {
 
 void TWin32Window::SetCaption(const std::string& caption) { SetWindowTextW(Main, win32::Widen(caption).c_str()); }
 
-void TWin32Window::ProcessMessages() {
-  if (Dispatching || !Form) return;
+bool TWin32Window::DispatchQueued() {
   MSG msg;
+  bool any = false;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    any = true;
     if (msg.message == WM_QUIT) {
       CloseRequested = true;
       break;
@@ -399,30 +400,22 @@ void TWin32Window::ProcessMessages() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  return any;
 }
+
+bool TWin32Window::HandleEvents(uint32_t timeoutMs) {
+  if (!DispatchQueued() && timeoutMs > 0) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
+    DispatchQueued();
+  }
+  return true;
+}
+
+uint32_t TWin32Window::NowMs() { return ::GetTickCount(); }
 
 void TWin32Window::Run(const std::atomic<bool>* stop) {
   if (!Form) return;
-  TFormEvents& form = *Form;
-  MSG msg;
-  for (;;) {
-    if (CloseIfRequested(form, CloseRequested, stop)) break;
-    form.DispatchNotifications();
-    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        CloseRequested = true;
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-      continue;
-    }
-    bool done = true;
-    if (IdleInstalled) form.AppIdle(done);
-    // Nothing to do until the next message; the timeout keeps the stop flag and the music's
-    // notifications answered.
-    if (done) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-  }
+  RunFrameLoop(*Form, *this, stop);
   for (const TOtherScreen& o : Others) ShowWindow(o.Handle, SW_HIDE);
   ShowWindow(Main, SW_HIDE);
 }

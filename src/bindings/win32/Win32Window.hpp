@@ -6,13 +6,15 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/FrameLoop.hpp"
 #include "platform/IWindowHost.hpp"
 
 namespace lumi {
 
-class TWin32Window final : public IWindowHost {
+class TWin32Window final : public IWindowHost, private IEventWait {
  public:
   enum class TKind {
     FullScreen,    // the primary monitor shows the scene, the others are covered black
@@ -46,11 +48,17 @@ class TWin32Window final : public IWindowHost {
   void SetStayOnTop(bool onTop) override;
   void SetCaption(const std::string& caption) override;
   void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
-  void ProcessMessages() override;
 
   HWND Handle() const { return Main; }
 
  private:
+  // The frame loop's side of the window (RunFrameLoop).
+  bool HandleEvents(uint32_t timeoutMs) override;
+  bool TakeCloseRequest() override { return std::exchange(CloseRequested, false); }
+  bool WantsFrame() override { return IdleInstalled; }
+  uint32_t NowMs() override;
+  // Dispatches the queued messages; false when none was queued.
+  bool DispatchQueued();
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void ReadClientSize();

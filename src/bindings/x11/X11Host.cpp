@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/os/SystemClock.hpp"
+
 namespace lumi {
 
 namespace {
@@ -327,7 +329,7 @@ TFrameMemory TX11Host::FrameMemory(int32_t index, int32_t x, int32_t y, int32_t 
   return Window.Lend(x, y, width, height, Width, Height);
 }
 
-void TX11Host::ProcessMessages() {
+void TX11Host::HandlePending() {
   TX11Window::TEvents events;
   if (!Window.Poll(events)) {
     Gone = true;
@@ -341,17 +343,19 @@ void TX11Host::ProcessMessages() {
   Form->FormScreensChanged();
 }
 
-void TX11Host::Run(const std::atomic<bool>* stop) {
-  if (!Form) return;
-  for (;;) {
-    if (stop && stop->load()) CloseRequested = true;  // as it stood before this turn's events
-    ProcessMessages();
-    if (CloseIfRequested(*Form, CloseRequested, nullptr)) return;
-    Form->DispatchNotifications();
-    bool done = true;
-    if (IdleInstalled) Form->AppIdle(done);
-    if (done) Window.WaitForEvents(100);
+bool TX11Host::HandleEvents(uint32_t timeoutMs) {
+  HandlePending();
+  if (timeoutMs > 0 && !Gone) {
+    Window.WaitForEvents(int(timeoutMs));
+    HandlePending();
   }
+  return !Gone;
+}
+
+uint32_t TX11Host::NowMs() { return SystemTickCount(); }
+
+void TX11Host::Run(const std::atomic<bool>* stop) {
+  if (Form) RunFrameLoop(*Form, *this, stop);
 }
 
 }  // namespace lumi

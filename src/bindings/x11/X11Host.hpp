@@ -6,7 +6,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "platform/FrameLoop.hpp"
 #include "platform/IForeignWindow.hpp"
 #include "platform/IWindowHost.hpp"
 
@@ -63,7 +65,7 @@ class TX11Window final : public IForeignWindow {
 
 // IWindowHost over a foreign window: full-screen rules inside the host's window, whose size is
 // the "screen"; the host owns the input, so no input events reach the form.
-class TX11Host final : public IWindowHost {
+class TX11Host final : public IWindowHost, private IEventWait {
  public:
   explicit TX11Host(uint64_t window);
 
@@ -85,9 +87,16 @@ class TX11Host final : public IWindowHost {
   void SetStayOnTop(bool) override {}
   void SetCaption(const std::string&) override {}
   void SetIdleHandler(bool installed) override { IdleInstalled = installed; }
-  void ProcessMessages() override;
 
  private:
+  // The frame loop's side of the window (RunFrameLoop).
+  bool HandleEvents(uint32_t timeoutMs) override;
+  bool TakeCloseRequest() override { return std::exchange(CloseRequested, false); }
+  bool WantsFrame() override { return IdleInstalled; }
+  uint32_t NowMs() override;
+  // The window's queued events: a new size, or the window gone.
+  void HandlePending();
+
   TX11Window Window;
   TFormEvents* Form = nullptr;
   int32_t Width = 0, Height = 0;
