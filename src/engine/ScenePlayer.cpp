@@ -5,33 +5,48 @@
 namespace lumi {
 
 TScenePlayer::TScenePlayer(IClock& clock, uint64_t seed)
-    : Project(std::make_unique<TProject>()), Time(clock), Seed(seed) {}
+    : Project(std::make_shared<TProject>()), Time(clock), Seed(seed) {}
 
 TScenePlayer::~TScenePlayer() { Free(); }
 
 void TScenePlayer::Free() {
-  Engine.reset();  // the engine reads the project's pictures: it goes first
+  Engine.reset();  // the engine reads the play's pictures: it goes first
+  Played.reset();
   Project.reset();
 }
 
-bool TScenePlayer::Load(const std::string& projectPath, const std::string& mediaFolder) {
-  if (!Project) Project = std::make_unique<TProject>();
-  const bool loaded = !projectPath.empty() && Project->LoadFromFile(projectPath);
-  if (!mediaFolder.empty()) Project->RelocateMedia(mediaFolder);
+bool TScenePlayer::Load(const std::function<bool(TProject&)>& read, const std::string& mediaFolder) {
+  Free();
+  auto project = std::make_shared<TProject>();
+  const bool loaded = read(*project);
+  if (!mediaFolder.empty()) project->RelocateMedia(mediaFolder);
+  project->Objects.DecodePictures();
+  Project = std::move(project);
   return loaded;
 }
 
+bool TScenePlayer::Load(const std::string& projectPath, const std::string& mediaFolder) {
+  return Load([&](TProject& p) { return !projectPath.empty() && p.LoadFromFile(projectPath); }, mediaFolder);
+}
+
+bool TScenePlayer::LoadBytes(const uint8_t* data, size_t size, const std::string& mediaFolder) {
+  return Load([&](TProject& p) { return p.LoadFromBytes(data, size); }, mediaFolder);
+}
+
 void TScenePlayer::Start(const TPlayOptions& options, int32_t screenWidth, int32_t screenHeight) {
+  Engine.reset();
+  Played.reset();
   if (!HasPicture()) return;
   Filled = options.Stretch && !options.Proportional;
-  if (options.Stretch) FitProjectToScreen(options.Proportional, *Project, screenWidth, screenHeight);
-  Project->SetSpeed(options.Speed);
+  Played = Project->CopyForPlay();
+  if (options.Stretch) FitProjectToScreen(options.Proportional, *Played, screenWidth, screenHeight);
+  Played->SetSpeed(options.Speed);
   Engine = std::make_unique<TAnimEngine>(Time, Seed);
-  Engine->SetProject(Project.get());
+  Engine->SetProject(Played.get());
   Engine->ShowClock = options.ShowClock;
   Engine->Clock->Corner = options.ClockCorner;
   Engine->Start();
-  Engine->SetWeather(Project->Weather.Kind > 0);
+  Engine->SetWeather(Played->Weather.Kind > 0);
 }
 
 TScreenPoint TScenePlayer::Place(int32_t screenWidth, int32_t screenHeight) const {

@@ -17,7 +17,12 @@ int32_t ToWindowsColor(TColor32 c) { return int32_t(RedOf(c) | (GreenOf(c) << 8)
 
 TGifObject::TGifObject() : Gif(std::make_unique<TGifData>()) {}
 
+TGifObject::TGifObject(const TGifObject& other)
+    : TAnimImgObject(other), Gif(other.Gif), AnimSpeed(other.AnimSpeed), RefreshFrame(other.RefreshFrame) {}
+
 TGifObject::~TGifObject() { StopPainting(); }
+
+std::unique_ptr<TAnimObject> TGifObject::Clone() const { return std::make_unique<TGifObject>(*this); }
 
 int32_t TGifObject::SpeedPercent() const {
   const int64_t p = AnimSpeed <= 10 ? int64_t(AnimSpeed) * 10 : (int64_t(AnimSpeed) - 10) * 50 + 100;
@@ -78,14 +83,16 @@ void TGifObject::LoadPicture(const std::string& path) {
 }
 
 void TGifObject::Prepare(uint32_t now, TRandom& random) {
-  if (!LoadPictureForPrepare()) return;
+  if (!PicturePrepared()) return;
   TAnimObject::Prepare(now, random);
   if (!Gif) return;
-  // The frames are counted from now on.
+  // The frames are counted from now on, from frame 0 over a clear picture.
   Painter = std::make_unique<TGifPlayer>(*Gif, SpeedPercent(), now);
   Painting = true;
-  if (!Gif->Frames.empty() && Picture.Width == Gif->Width && Picture.Height == Gif->Height)
+  if (!Gif->Frames.empty() && Picture.Width == Gif->Width && Picture.Height == Gif->Height) {
+    Picture.Clear(KeyColor);
     DrawGifFrame(*Gif, 0, Picture);
+  }
 }
 
 void TGifObject::StopAnimation() {

@@ -23,6 +23,16 @@ void TAnimObjects::Clear() {
   Items.clear();
 }
 
+void TAnimObjects::DecodePictures() {
+  for (auto& item : Items)
+    if (auto* obj = dynamic_cast<TAnimImgObject*>(item.get())) obj->DecodePictureFile();
+}
+
+void TAnimObjects::CopyFrom(const TAnimObjects& other) {
+  Clear();
+  for (const auto& item : other.Items) Items.push_back(item->Clone());
+}
+
 void TAnimObjects::LoadFromText(const std::string& text) {
   Clear();
   // Parsed once; each object copies its own section.

@@ -88,22 +88,34 @@ void TImgObject::LoadPicture(const std::string& path) {
   PicHeight = Picture.Height;
 }
 
-bool TAnimImgObject::LoadPictureForPrepare() {
+void TAnimImgObject::DecodePictureFile() {
+  if (Decoded) return;
+  Decoded = true;
   const std::string path = ResolveFileName();
-  if (path.empty()) {
+  HasFile = !path.empty();
+  if (!HasFile) {
     Picture.SetSize(0, 0);
     MirrorPicture.SetSize(0, 0);
     PicWidth = PicHeight = 0;
+    return;
+  }
+  LoadPicture(path);
+}
+
+bool TAnimImgObject::PicturePrepared() {
+  DecodePictureFile();
+  if (!HasFile) {
     Published = MakeView();
     return false;
   }
-  LoadPicture(path);
   Picture.MasterAlpha = MirrorPicture.MasterAlpha = OpacityAlpha();
   return true;
 }
 
+std::unique_ptr<TAnimObject> TImgObject::Clone() const { return std::make_unique<TImgObject>(*this); }
+
 void TImgObject::Prepare(uint32_t now, TRandom& random) {
-  if (!LoadPictureForPrepare()) return;
+  if (!PicturePrepared()) return;
   Picture.Resampler = MirrorPicture.Resampler = TResampler::Draft;
   TAnimObject::Prepare(now, random);
 }

@@ -27,6 +27,8 @@ TAnimObject::TAnimObject() = default;
 
 TAnimObject::~TAnimObject() = default;
 
+std::unique_ptr<TAnimObject> TAnimObject::Clone() const { return std::unique_ptr<TAnimObject>(new TAnimObject(*this)); }
+
 uint8_t TAnimObject::OpacityAlpha() const {
   int32_t a = Round(double(Settings.Opacity) * 2550.0 / 100.0);
   return static_cast<uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a);

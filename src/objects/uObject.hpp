@@ -39,8 +39,10 @@ class TAnimObject {
  public:
   TAnimObject();
   virtual ~TAnimObject();
-  TAnimObject(const TAnimObject&) = delete;
   TAnimObject& operator=(const TAnimObject&) = delete;
+  // A fresh object with this one's settings and decoded picture, not started: the one a play
+  // of the scene runs.
+  virtual std::unique_ptr<TAnimObject> Clone() const;
 
   // The object's section of the objects text, as read (and as SaveToText writes it back).
   TObjectSettings Settings;
@@ -96,6 +98,7 @@ class TAnimObject {
   uint8_t OpacityAlpha() const;
 
  protected:
+  TAnimObject(const TAnimObject&) = default;  // for Clone
   // The snapshot as of now.
   TObjectView MakeView() const;
   // Reads the common keys of the object's section from Ini.
@@ -166,20 +169,31 @@ class TAnimImgObject : public TAnimObject {
   int32_t TransparentColor = 0;  // Windows colour value 00BBGGRR; negative: a system colour
   TColor32 KeyColor = 0;         // pixels of exactly this value are not drawn
 
+  // Finds the picture file and decodes it, once: later calls and every Prepare use what was
+  // decoded (a scene decodes its objects' pictures when it loads; its plays copy them).
+  void DecodePictureFile();
+
  protected:
+  TAnimImgObject() = default;
+  TAnimImgObject(const TAnimImgObject&) = default;
   // FileName if it exists, else the shared images folder's file of the same name; empty if
   // neither exists.
   std::string ResolveFileName();
-  // First steps of both Prepares: finds the file and loads it with the object's opacity.
-  // Without a file the object is left with no picture and false is returned.
-  bool LoadPictureForPrepare();
+  // First step of both Prepares: the decoded picture at the object's opacity. Without one the
+  // object shows nothing and false is returned.
+  bool PicturePrepared();
   virtual void LoadPicture(const std::string& path) = 0;
+
+ private:
+  bool Decoded = false;  // DecodePictureFile has looked for the file
+  bool HasFile = false;  // and found it
 };
 
 class TImgObject : public TAnimImgObject {
  public:
   TImgObject();
   ~TImgObject() override;
+  std::unique_ptr<TAnimObject> Clone() const override;
 
   bool IsPng = false;
   bool HasAlpha = false;
@@ -200,9 +214,11 @@ class TGifPlayer;
 class TGifObject : public TAnimImgObject {
  public:
   TGifObject();
+  TGifObject(const TGifObject& other);  // the decoded GIF shared, no player
   ~TGifObject() override;
+  std::unique_ptr<TAnimObject> Clone() const override;
 
-  std::unique_ptr<TGifData> Gif;
+  std::shared_ptr<const TGifData> Gif;  // as decoded; every play of the scene shares it
   std::unique_ptr<TGifPlayer> Painter;
   int32_t AnimSpeed = 0;      // picture key "AnimSpeed"
   bool Painting = false;
@@ -242,6 +258,10 @@ class TAnimObjects {
   // One object per section whose "ObjType" is GIF or IMG. Throws std::runtime_error, leaving the
   // list empty, for more than limits::kMaxObjects objects or a line over the INI line limit.
   void LoadFromText(const std::string& text);
+  // Every picture object decodes its file (DecodePictureFile).
+  void DecodePictures();
+  // Replaces the list with a clone of each of `other`'s objects.
+  void CopyFrom(const TAnimObjects& other);
 };
 
 }  // namespace lumi

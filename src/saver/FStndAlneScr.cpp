@@ -123,10 +123,10 @@ void TfmStndAlneScr::MatchScreens() {
     keys.push_back({screen.Width, screen.Height, ShowsClock() && screen.Primary});
   }
   Screens.Match(keys, [this](const TScreenKey& key) {
+    // Another play of the scene already loaded and decoded, fitted to this size.
     auto player = std::make_unique<TScenePlayer>(Time);
-    // A scene that loaded once loads again from the same files; should it fail now, that screen
-    // stays black.
-    if (player->Load(SceneFiles)) player->Start(PlayOptions(key.Clock), key.Width, key.Height);
+    player->Share(Scene);
+    player->Start(PlayOptions(key.Clock), key.Width, key.Height);
     return player;
   });
   // Players no screen shows are freed, but for the form's own: its objects wait while no screen

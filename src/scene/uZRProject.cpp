@@ -20,7 +20,7 @@ void TProject::CreateParts() {
 }
 
 void TProject::FreeParts() {
-  Objects.Clear();  // every object is off the ticker before its pictures go
+  Objects.Clear();
   Weather = TWeatherParam();
   Background = TBitmap32();
   WaveMap = TBitmap32();
@@ -87,6 +87,24 @@ bool TProject::Load(const std::function<void(TFileLoader&)>& read) {
     LastError = "Unknown error";
   }
   return false;
+}
+
+std::unique_ptr<TProject> TProject::CopyForPlay() const {
+  auto copy = std::make_unique<TProject>();
+  copy->Background.Assign(Background);
+  copy->WaveMap.Assign(WaveMap);
+  copy->WaveParams = WaveParams;
+  copy->Weather = Weather;
+  copy->Title = Title;
+  copy->Description = Description;
+  copy->DesignWidth = DesignWidth;
+  copy->DesignHeight = DesignHeight;
+  copy->Speed = Speed;
+  copy->Sounds = Sounds;
+  copy->Objects.CopyFrom(Objects);
+  copy->ExtraInfo = ExtraInfo;
+  copy->LastError = LastError;
+  return copy;
 }
 
 void TProject::RelocateMedia(const std::string& folder) {

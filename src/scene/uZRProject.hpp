@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "objects/uObject.hpp"
@@ -56,6 +57,10 @@ class TProject {
 
   // Points sound slots and objects at the files unpacked into `folder` (ending in '/').
   void RelocateMedia(const std::string& folder);
+  // A copy to play: every value, the pictures and the objects with their decoded pictures (each
+  // object a fresh one that has not played). The copy may be fitted and played while this stays
+  // as it is.
+  std::unique_ptr<TProject> CopyForPlay() const;
   TWaveParam& GetWaveParam(int index) { return WaveParams[size_t(index)]; }
   void SetSpeed(int32_t speed) { Speed = speed; }
   // Index of the first free sound slot, 8 when all are used.

@@ -32,9 +32,6 @@ void TScenePreview::Start(const TSceneDocument& document, const TPreviewOptions&
     throw EDocumentError(std::string("cannot preview the scene: ") + e.what());
   }
   const std::vector<uint8_t> projectBytes = WriteProjectFile(scene.Project);
-  auto player = std::make_unique<TScenePlayer>(Clock());  // the preview plays in real time
-  if (!player->Project->LoadFromBytes(projectBytes.data(), projectBytes.size()) || !player->HasPicture())
-    throw EDocumentError("cannot preview the scene: " + player->Project->LastError);
   std::unique_ptr<TTempFolder> media;
   TPreviewSound sound;
   if (!scene.Media.empty()) {
@@ -46,8 +43,11 @@ void TScenePreview::Start(const TSceneDocument& document, const TPreviewOptions&
         throw EDocumentError("cannot preview the scene: cannot write " + path);
       if (m.Name.rfind("music", 0) == 0) sound.MusicPath = path;
     }
-    player->Project->RelocateMedia(media->Folder);
   }
+  auto player = std::make_unique<TScenePlayer>(Clock());  // the preview plays in real time
+  if (!player->LoadBytes(projectBytes.data(), projectBytes.size(), media ? media->Folder : std::string()) ||
+      !player->HasPicture())
+    throw EDocumentError("cannot preview the scene: " + player->Project->LastError);
   sound.MusicOn = scene.Header.Music && !sound.MusicPath.empty();
   sound.SoundOn = scene.Header.Sound;
   sound.MusicVolume = scene.Header.MusicVolume;
@@ -60,8 +60,8 @@ void TScenePreview::Start(const TSceneDocument& document, const TPreviewOptions&
   play.ShowClock = options.Clock;
   const int32_t designWidth = player->Project->Background.Width, designHeight = player->Project->Background.Height;
   player->Start(play, width, height);
-  ScaleX = double(player->Project->Background.Width) / designWidth;
-  ScaleY = double(player->Project->Background.Height) / designHeight;
+  ScaleX = double(player->Played->Background.Width) / designWidth;
+  ScaleY = double(player->Played->Background.Height) / designHeight;
   Media = std::move(media);
   Player = std::move(player);
   SoundInfo = sound;
@@ -77,7 +77,7 @@ bool TScenePreview::UpdateWaves(const TSceneDocument& document) {
   if (!Playing()) return true;
   std::vector<TWaveParam> authored;
   for (int32_t r = 1; r <= TSceneDocument::kRegionCount; ++r) authored.push_back(document.Waves(r));
-  return UpdatePlayingWaves(authored, ScaleX, ScaleY, Player->Project->WaveParams);
+  return UpdatePlayingWaves(authored, ScaleX, ScaleY, Player->Played->WaveParams);
 }
 
 const TBitmap32* TScenePreview::NextFrame() {

@@ -48,7 +48,7 @@ class TScenePreview {
   // Renders the next frame and gives it; null when not playing.
   const TBitmap32* NextFrame();
   // The project playing (its sound slots name the media's files); null when not playing.
-  const TProject* Project() const { return Playing() ? Player->Project.get() : nullptr; }
+  const TProject* Project() const { return Playing() ? Player->Played.get() : nullptr; }
   const TPreviewSound& Sound() const { return SoundInfo; }
   // The folder the media were written to; empty when the scene has none.
   std::string MediaFolder() const { return Media ? Media->Folder : std::string(); }

@@ -2,6 +2,8 @@
 // (also mirrored), opacity and stretched drawing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -269,3 +271,39 @@ TEST(ImgObjectBlend, ARowIsBlendedPixelForPixel) {
 }
 }  // namespace
 }  // namespace lumi
+
+namespace lumi::test {
+namespace {
+
+// A scene decodes its objects' pictures once; each play runs clones that carry the decoded
+// pictures, so a play started after the files are gone still shows them, GIF frames included.
+TEST_F(ImgObjectTest, ClonesOfDecodedObjectsPlayWithoutTheirFiles) {
+  TBitmap32 pic(4, 2, kBlue);
+  const std::string png = WritePng("still.png", pic, false);
+  const std::string gif = Dir.File("anim.gif");
+  WriteFile(gif, MakeGif(2, 2, {0xFF0000, 0x00FF00}, {SolidFrame(0, 0, 2, 2, 0, 3), SolidFrame(0, 0, 2, 2, 1, 3)}, 0));
+  TAnimObjects loaded;
+  loaded.LoadFromText(Section(0, {"ObjType=IMG", "Filename=" + png}) + Section(1, {"ObjType=GIF", "Filename=" + gif}));
+  loaded.DecodePictures();
+  std::remove(png.c_str());
+  std::remove(gif.c_str());
+  for (int play = 0; play < 2; ++play) {
+    TAnimObjects played;
+    played.CopyFrom(loaded);
+    ASSERT_EQ(played.Items.size(), 2u);
+    for (auto& obj : played.Items) StartManual(*obj, Random, SimClock.TickCount(), 100, 100);
+    EXPECT_EQ(played.Items[0]->PicWidth, 4) << play;
+    EXPECT_EQ(played.Items[0]->Picture.Pixel(3, 1), kBlue) << play;
+    auto& anim = static_cast<TGifObject&>(*played.Items[1]);
+    ASSERT_TRUE(anim.Painting) << play;
+    EXPECT_EQ(anim.Picture.Pixel(0, 0), kRed) << play;
+    anim.AdvanceTiming(SimClock.TickCount() + 36);  // 3 units of 12 ms: the second frame
+    anim.SyncPicture();
+    EXPECT_EQ(anim.Picture.Pixel(0, 0), kGreen) << play;
+  }
+  // The loaded objects never played: each play's clone starts from frame 0.
+  EXPECT_FALSE(static_cast<TGifObject&>(*loaded.Items[1]).Painting);
+}
+
+}  // namespace
+}  // namespace lumi::test

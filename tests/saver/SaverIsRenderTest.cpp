@@ -84,7 +84,7 @@ TEST_P(SaverIsRender, EveryPaintedFrameIsTheRenderersFrameForTheSameTime) {
 INSTANTIATE_TEST_SUITE_P(DemoScene, SaverIsRender,
                          ::testing::Values(TPlayCase{"Plain", false, false, 400, 300},
                                            TPlayCase{"ClockInLentMemory", true, true, 480, 270}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace lumi::test

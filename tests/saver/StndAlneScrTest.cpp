@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include <cstdlib>
 #include <memory>
@@ -382,6 +383,26 @@ TEST_F(StndAlneScr, EveryScreenShowsTheSceneFittedToItsSize) {
     CloseAndDestroy();
     EXPECT_EQ(Probe::Screens(form).CountScreens(), 0u);
   }
+}
+
+// A monitor of another size plays the scene the form loaded, fitted anew to its size: nothing is
+// read again (the unpacked files may be gone by then), and the loaded scene keeps its own size.
+TEST_F(StndAlneScr, AScreenOfAnotherSizePlaysTheLoadedSceneWithoutReadingItAgain) {
+  auto& form = Show(Exe("Shared.scr", TSceneSpec()));
+  const std::string folder = Probe::SceneFolder(form);
+  for (const std::string& name : FolderEntries(folder)) std::remove((folder + name).c_str());
+  Window.ChangeScreens({{1280, 1024, false}});
+  const TScenePlayer* added = Probe::Screens(form).PlayerOf(1);
+  ASSERT_NE(added, nullptr);
+  ASSERT_NE(added->Engine, nullptr);
+  EXPECT_EQ(added->Project, Probe::Scene(form).Project);
+  EXPECT_EQ(added->Engine->Width, 1280);
+  EXPECT_EQ(Probe::Scene(form).Engine->Width, 1024);
+  EXPECT_EQ(Probe::Scene(form).Project->Background.Width, 64);
+  Frame();
+  ASSERT_EQ(Window.MorePaints.size(), 1u);
+  EXPECT_EQ(Window.MorePaints[0].Width, 1280);
+  CloseAndDestroy();
 }
 
 TEST_F(StndAlneScr, ScreensThatComeAndGoGetAndLosePlayers) {

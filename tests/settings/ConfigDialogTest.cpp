@@ -194,7 +194,7 @@ TEST_F(ConfigDialog, AutoPreviewPlaysTheSceneSilentWithWeatherAndNoClockAtOneFra
   ASSERT_NE(Form->Scene.Engine, nullptr);
   EXPECT_FALSE(Form->Scene.Engine->ShowClock);
   EXPECT_TRUE(TAnimEngineProbe(*Form->Scene.Engine).WeatherOn());
-  EXPECT_EQ(Form->Scene.Project->Speed, 200);
+  EXPECT_EQ(Form->Scene.Played->Speed, 200);
 
   const int before = Controls.Previews;
   TBitmap32 first;
