@@ -109,7 +109,7 @@ void RenderScene(benchmark::State& state, TSceneKind kind) {
   for (auto _ : state) {
     scene.Sim.Advance(32);
     scene.Engine->RenderFrame();
-    benchmark::DoNotOptimize(scene.Engine->OutputBitmap().Bits.data());
+    benchmark::DoNotOptimize(scene.Engine->OutputBitmap().Row(0));
     benchmark::ClobberMemory();
   }
 }
@@ -122,8 +122,8 @@ void BM_PlainCopy(benchmark::State& state) {
   TBitmap32 from = Landscape(kWidth, kHeight);
   TBitmap32 to(kWidth, kHeight);
   for (auto _ : state) {
-    std::memcpy(to.Bits.data(), from.Bits.data(), from.Bits.size() * sizeof(TColor32));
-    benchmark::DoNotOptimize(to.Bits.data());
+    std::memcpy(to.Row(0), from.Row(0), size_t(from.Width()) * size_t(from.Height()) * sizeof(TColor32));
+    benchmark::DoNotOptimize(to.Row(0));
     benchmark::ClobberMemory();
   }
 }
@@ -152,7 +152,7 @@ void RenderWaveType(benchmark::State& state, int32_t type, bool all) {
     for (auto _ : state) {
       sim.Advance(32);
       engine.RenderFrame();
-      benchmark::DoNotOptimize(engine.OutputBitmap().Bits.data());
+      benchmark::DoNotOptimize(engine.OutputBitmap().Row(0));
       benchmark::ClobberMemory();
     }
   }
@@ -209,7 +209,7 @@ void BM_RenderDemo(benchmark::State& state) {
   }
   for (auto _ : state) {
     demo.Next();
-    benchmark::DoNotOptimize(demo.Player.Engine->OutputBitmap().Bits.data());
+    benchmark::DoNotOptimize(demo.Player.Engine->OutputBitmap().Row(0));
     benchmark::ClobberMemory();
   }
 }
@@ -245,10 +245,10 @@ std::string TenMegabyteScene() {
   data.Title = "Benchmark";
   TBitmap32 bg(kWidth, kHeight);
   uint32_t seed = 12345;
-  for (TColor32& px : bg.Bits) {
+  bg.ForEachPixel([&](TColor32& px) {
     seed = seed * 1103515245u + 12345u;
     px = 0xFF000000u | (seed >> 8);
-  }
+  });
   data.BackgroundJpeg = EncodeJpeg(bg, 95);
   TBitmap32 map(kWidth, kHeight, 0);
   for (int32_t y = kHeight / 2; y < kHeight; ++y)

@@ -1,4 +1,4 @@
-// Scene object costs: one worker Tick, and one GIF frame brought into the picture and drawn.
+// Scene object costs: one Tick, and one GIF frame brought into the picture and drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,7 +89,7 @@ void BM_GifFrameDraw(benchmark::State& state) {
       driver.AdvanceTo(list, clock.TickCount(), 0);
       obj.SyncPicture();
       obj.Draw(frame, view);
-      benchmark::DoNotOptimize(frame.Bits.data());
+      benchmark::DoNotOptimize(frame.Row(0));
     }
     state.counters["drawn_px"] = double(view.Right - view.Left) * double(view.Bottom - view.Top);
   }
@@ -104,7 +104,7 @@ void BM_GifFrameDrawCopyReference(benchmark::State& state) {
   TBitmap32 src(side, side, 0xFF112233), frame(1920, 1080, 0xFF204060);
   for (auto _ : state) {
     for (int32_t y = 0; y < side; ++y) std::copy(src.Row(y), src.Row(y) + side, frame.Row(y + 100) + 100);
-    benchmark::DoNotOptimize(frame.Bits.data());
+    benchmark::DoNotOptimize(frame.Row(0));
   }
 }
 BENCHMARK(BM_GifFrameDrawCopyReference)->Arg(128)->Arg(256);

@@ -202,7 +202,7 @@ void WriteProject(TJsonWriter& j, TProject& p, bool loaded) {
   }
   j.EndArray();
   int64_t regions[7] = {};
-  for (TColor32 px : p.WaveMap.Bits) ++regions[RegionIndexOfColour(px)];
+  p.WaveMap.ForEachPixel([&](TColor32 px) { ++regions[RegionIndexOfColour(px)]; });
   j.Key("region_pixels").BeginArray(true);
   for (int64_t n : regions) j.Int(n);
   j.EndArray();

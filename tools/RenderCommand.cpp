@@ -165,18 +165,20 @@ class TFrameEncoders {
 // 4:4:4 keeps the clock's thin strokes and the snow flakes sharp; the player converts it further.
 std::vector<uint8_t> StreamFrame(const TBitmap32& picture) {
   static const char kFrameHeader[] = "FRAME\n";
-  const size_t header = sizeof kFrameHeader - 1, plane = picture.Bits.size();
+  const size_t header = sizeof kFrameHeader - 1, plane = size_t(picture.Width()) * size_t(picture.Height());
   std::vector<uint8_t> out(header + 3 * plane);
   std::memcpy(out.data(), kFrameHeader, header);
   uint8_t* y = out.data() + header;
   uint8_t* u = y + plane;
   uint8_t* v = u + plane;
-  for (size_t i = 0; i < plane; ++i) {
-    const int r = RedOf(picture.Bits[i]), g = GreenOf(picture.Bits[i]), b = BlueOf(picture.Bits[i]);
+  size_t i = 0;
+  picture.ForEachPixel([&](TColor32 c) {
+    const int r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
     y[i] = uint8_t(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
     u[i] = uint8_t(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
     v[i] = uint8_t(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
-  }
+    ++i;
+  });
   return out;
 }
 
@@ -288,12 +290,12 @@ int RunRender(const std::vector<std::string>& args) {
     const TBitmap32& frame = engine.OutputBitmap();
     const TBitmap32* picture = &frame;
     if (o.HasSize) {
-      CopyRect(screen, at.X, at.Y, frame, 0, 0, frame.Width, frame.Height);
+      CopyRect(screen, at.X, at.Y, frame, 0, 0, frame.Width(), frame.Height());
       picture = &screen;
     }
     if (picture->Empty()) throw std::runtime_error("the scene has no picture to render");
     if (toStream && i == 1) {
-      const std::string header = StreamHeader(picture->Width, picture->Height, o.FrameMs);
+      const std::string header = StreamHeader(picture->Width(), picture->Height(), o.FrameMs);
       if (!WriteToStandardOutput(header.data(), header.size()))
         throw std::runtime_error("cannot write the video to standard output");
     }

@@ -62,7 +62,7 @@ void TOverlays::DrawWeather(const TWeatherParam& weather, int32_t speed, int32_t
 }
 
 void TOverlays::DrawClock(TClock& clock, const TTimeOfDay& time) {
-  const std::optional<TClockPoint> at = clock.GetPosition(Composite.Width, Composite.Height);
+  const std::optional<TClockPoint> at = clock.GetPosition(Composite.Width(), Composite.Height());
   if (!at) return;  // a corner outside 0..3 has no place for the clock
   clock.CaptureBackground(Composite, at->X, at->Y);
   const TBitmap32& face = clock.Render(time);

@@ -14,7 +14,7 @@ namespace {
 // Region number 0..5 of a WaveMap pixel, -1 outside every region. Pixels beyond the map (a map
 // smaller than the background) are outside too.
 inline int16_t RegionOf(const TBitmap32& map, int32_t x, int32_t r) {
-  if (x >= map.Width || r >= map.Height) return -1;
+  if (x >= map.Width() || r >= map.Height()) return -1;
   return int16_t(RegionIndexOfColour(map.Pixel(x, r)) - 1);
 }
 }  // namespace

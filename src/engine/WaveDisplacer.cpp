@@ -1,6 +1,7 @@
 #include "engine/WaveDisplacer.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -29,11 +30,13 @@ using wave::RoundFast;
 using wave::TableCos;
 
 void TWaveDisplacer::Bind(const TRegionLayout& layout, const TRippleCache& ripples, const wave::TWaveRecords& waves,
-                          const TColor32* source) {
+                          const TBitmap32& source) {
+  if (source.IsView() || source.Width() != layout.Width() || source.Height() != layout.Height())
+    throw std::logic_error("the waves read a picture of their own of the layout's size");
   Layout = &layout;
   Ripples = &ripples;
   Waves = waves;
-  Source = source;
+  Source = source.Row(0);
   Width = layout.Width();
   Height = layout.Height();
   Forget();

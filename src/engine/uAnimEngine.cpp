@@ -32,8 +32,8 @@ void TAnimEngine::Start() {
   if (!Project) return;
   LastTick = Time.TickCount();
   Held = false;
-  Width = Background->Width;
-  Height = Background->Height;
+  Width = Background->Width();
+  Height = Background->Height();
   WaveLayer.SetSize(Width, Height);
 
   Clock->Color = 0xFFFFFF;
@@ -65,7 +65,7 @@ void TAnimEngine::Start() {
   Layout.DrawJitter(Waves, Random);
   Ripples.Build(Layout, Waves);
   // The waves read the reflection wherever there is one: it holds the plain background elsewhere.
-  Water.Bind(Layout, Ripples, Waves, ReflectionPresent ? ReflectionPicture.Bits.data() : Background->Bits.data());
+  Water.Bind(Layout, Ripples, Waves, ReflectionPresent ? ReflectionPicture : *Background);
 
   if (Objects) {
     for (auto& obj : Objects->Items) {
@@ -131,8 +131,8 @@ void TAnimEngine::RenderFrame() {
   }
   Water.BeginFrame(Phase);
   // With overlays the Composite starts as a copy of the WaveLayer.
-  const bool overlay = HasOverlay() && !WaveLayer.Empty() && Composite.Width == WaveLayer.Width &&
-                       Composite.Height == WaveLayer.Height;
+  const bool overlay = HasOverlay() && !WaveLayer.Empty() && Composite.Width() == WaveLayer.Width() &&
+                       Composite.Height() == WaveLayer.Height();
   const TFramePlan& plan =
       Planner.Plan(Layout, Water, Ripples, Waves, Width, Height, overlay, Changes.CompositeCurrent());
   ComposeWater(plan);
@@ -242,7 +242,7 @@ void TAnimEngine::ComposeInto(TColor32* pixels, int32_t pitch) {
   const bool same = Composite.IsView() ? pixels == Composite.Row(0) && pitch == Composite.RowPitch() : !pixels;
   if (same) return;
   if (pixels)
-    Composite.View(pixels, Width, Height, pitch);
+    Composite = TBitmap32::ViewOf(pixels, Width, Height, pitch);
   else
     Composite.SetSize(Width, Height);
   // Nothing of the Composite is known any more: the next frame copies and reports it whole.

@@ -76,10 +76,10 @@ void RecordThickLine(int32_t width, int32_t height, int32_t x1, int32_t y1, int3
 
 void TClock::DrawFace() {
   const TColor32 face = FaceColour();
-  if (FaceKey != face || FaceWidth != Bitmap.Width || FaceHeight != Bitmap.Height || FaceOuter != OuterPoints ||
+  if (FaceKey != face || FaceWidth != Bitmap.Width() || FaceHeight != Bitmap.Height() || FaceOuter != OuterPoints ||
       FaceInner != InnerPoints) {
     FaceBlends.clear();
-    const int32_t w = Bitmap.Width, h = Bitmap.Height;
+    const int32_t w = Bitmap.Width(), h = Bitmap.Height();
     for (size_t i = 0; i < 60; ++i) {
       const TClockPoint o = OuterPoints[i], n = InnerPoints[i];
       if ((i + 1) % 5 == 0) {
@@ -118,10 +118,10 @@ void TClock::DrawHands(const TTimeOfDay& time) {
   const TClockPoint secondTip = hands.Second, minuteTip = hands.Minute, hourTip = hands.Hour;
   const int32_t cx = ClockWidth / 2, cy = ClockHeight / 2;
   const TColor32 face = FaceColour();
-  const THandsKey key{secondTip, minuteTip, hourTip, face, Bitmap.Width, Bitmap.Height, cx, cy};
+  const THandsKey key{secondTip, minuteTip, hourTip, face, Bitmap.Width(), Bitmap.Height(), cx, cy};
   if (!(key == HandsKey)) {
     HandBlends.clear();
-    const int32_t w = Bitmap.Width, h = Bitmap.Height;
+    const int32_t w = Bitmap.Width(), h = Bitmap.Height();
     RecordThickLine(w, h, cx + 1, cy + 1, minuteTip.X + 1, minuteTip.Y + 1, Shadow(80), HandBlends);
     RecordThickLine(w, h, cx, cy, minuteTip.X, minuteTip.Y, face, HandBlends);
     RecordThickLine(w, h, cx + 1, cy + 1, hourTip.X + 1, hourTip.Y + 1, Shadow(100), HandBlends);

@@ -31,7 +31,7 @@ void TRain::SetCount(int32_t n) { Count = std::clamp(n, 0, kMaxDrops); }
 
 void TRain::Initialize() {
   Drops.assign(size_t(Count), TRainDrop{});
-  const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
+  const int32_t w = Bitmap ? Bitmap->Width() : 0, h = Bitmap ? Bitmap->Height() : 0;
   for (TRainDrop& d : Drops) {
     d.X = Random->Int(w);
     d.Y = Random->Int(h);
@@ -41,7 +41,7 @@ void TRain::Initialize() {
 }
 
 void TRain::Animate() {
-  const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
+  const int32_t w = Bitmap ? Bitmap->Width() : 0, h = Bitmap ? Bitmap->Height() : 0;
   const double step = Elapsed / 50.0 * FallPercent(FallSpeed) / 100.0 * Speed / 100.0;
   const double slant = CosDeg(Angle);
   for (TRainDrop& d : Drops) {

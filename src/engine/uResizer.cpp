@@ -7,7 +7,7 @@
 namespace lumi {
 
 void FitProjectToScreen(bool proportional, TProject& project, int32_t width, int32_t height) {
-  const int32_t w = project.Background.Width, h = project.Background.Height;
+  const int32_t w = project.Background.Width(), h = project.Background.Height();
   if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
   int32_t a = width, b = height;
   if (proportional) {

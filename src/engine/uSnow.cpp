@@ -29,7 +29,7 @@ void TSnow::SetCount(int32_t n) { Count = std::clamp(n, 0, kMaxFlakes); }
 
 void TSnow::Initialize() {
   Flakes.assign(size_t(Count), TSnowFlake{});
-  const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
+  const int32_t w = Bitmap ? Bitmap->Width() : 0, h = Bitmap ? Bitmap->Height() : 0;
   for (TSnowFlake& f : Flakes) {
     f.X = Random->Int(w);
     f.Y = Random->Int(h);
@@ -39,7 +39,7 @@ void TSnow::Initialize() {
 }
 
 void TSnow::Animate() {
-  const int32_t w = Bitmap ? Bitmap->Width : 0, h = Bitmap ? Bitmap->Height : 0;
+  const int32_t w = Bitmap ? Bitmap->Width() : 0, h = Bitmap ? Bitmap->Height() : 0;
   const double step = Elapsed / 70.0 * FallPercent(FallSpeed) / 100.0 * Speed / 100.0;
   for (TSnowFlake& f : Flakes) {
     f.Y += f.Size * step;
@@ -67,7 +67,7 @@ void TSnow::DrawFlakes() {
   for (size_t i = 0; i < Flakes.size(); ++i) {
     if (bmp && i + kAhead < Flakes.size()) {
       const int32_t x = Round(Flakes[i + kAhead].X), y = Round(Flakes[i + kAhead].Y);
-      if (x >= 1 && y >= 1 && int64_t(x) + 2 < bmp->Width && int64_t(y) + 2 < bmp->Height)
+      if (x >= 1 && y >= 1 && int64_t(x) + 2 < bmp->Width() && int64_t(y) + 2 < bmp->Height())
         for (int32_t dy = -1; dy <= 2; ++dy) __builtin_prefetch(bmp->Row(y + dy) + x, 1);
     }
     const TSnowFlake& f = Flakes[i];
@@ -89,7 +89,7 @@ void TSnow::DrawFlake(int32_t x, int32_t y, int32_t size) {
   const int32_t s = std::clamp(size, 2, 4);
   TBitmap32& bmp = *Bitmap;
   // Every pattern lies within one pixel left and above and two right and below of its pixel.
-  const bool inside = x >= 1 && y >= 1 && int64_t(x) + 2 < bmp.Width && int64_t(y) + 2 < bmp.Height;
+  const bool inside = x >= 1 && y >= 1 && int64_t(x) + 2 < bmp.Width() && int64_t(y) + 2 < bmp.Height();
   for (size_t i = 0; i < n; ++i) {
     const TFlakePixel& p = first[i];
     const int32_t alpha = int32_t(std::clamp<int64_t>(int64_t(p.Base - (4 - s) * 40) * Opacity / 10, 0, 255));

@@ -89,7 +89,7 @@ void TGifObject::Prepare(uint32_t now, TRandom& random) {
   // The frames are counted from now on, from frame 0 over a clear picture.
   Painter = std::make_unique<TGifPlayer>(*Gif, SpeedPercent(), now);
   Painting = true;
-  if (!Gif->Frames.empty() && Picture.Width == Gif->Width && Picture.Height == Gif->Height) {
+  if (!Gif->Frames.empty() && Picture.Width() == Gif->Width && Picture.Height() == Gif->Height) {
     Picture.Clear(KeyColor);
     DrawGifFrame(*Gif, 0, Picture);
   }
@@ -105,7 +105,7 @@ void TGifObject::AdvanceTiming(uint32_t now) {
 }
 
 void TGifObject::SyncPicture() {
-  if (Painting && Painter && Gif && Picture.Width == Gif->Width && Picture.Height == Gif->Height)
+  if (Painting && Painter && Gif && Picture.Width() == Gif->Width && Picture.Height() == Gif->Height)
     Painter->Sync(*Gif, Picture, KeyColor);
 }
 

@@ -18,8 +18,8 @@ TFrameArea AreaOnPicture(const TGifFrame& f, const TBitmap32& picture) {
     hi = int32_t(std::clamp<int64_t>(start + length, lo, size));
   };
   TFrameArea a{};
-  span(f.Left, f.Width, picture.Width, a.X0, a.X1);
-  span(f.Top, f.Height, picture.Height, a.Y0, a.Y1);
+  span(f.Left, f.Width, picture.Width(), a.X0, a.X1);
+  span(f.Top, f.Height, picture.Height(), a.Y0, a.Y1);
   return a;
 }
 
@@ -30,8 +30,8 @@ void DrawGifFrame(const TGifData& gif, size_t index, TBitmap32& target) {
   const TGifFrame& f = gif.Frames[index];
   const std::vector<TColor32>& table = f.LocalColors.empty() ? gif.GlobalColors : f.LocalColors;
   const bool transparent = f.HasControl && f.TransparentFlag();
-  const int32_t x0 = std::max(0, f.Left), x1 = std::min(target.Width, f.Left + f.Width);
-  const int32_t y0 = std::max(0, f.Top), y1 = std::min(target.Height, f.Top + f.Height);
+  const int32_t x0 = std::max(0, f.Left), x1 = std::min(target.Width(), f.Left + f.Width);
+  const int32_t y0 = std::max(0, f.Top), y1 = std::min(target.Height(), f.Top + f.Height);
   for (int32_t y = y0; y < y1; ++y) {
     const uint8_t* src = f.Indices.data() + size_t(y - f.Top) * size_t(f.Width) + size_t(x0 - f.Left);
     TColor32* dst = target.Row(y);

@@ -42,7 +42,7 @@ void StretchPictureOver(const TBitmap32& src, const uint8_t* alphaPlane, bool fl
   const int32_t n = area.X1 - area.X0;
   pixels.resize(size_t(n));
   alphas.assign(size_t(n), 255);
-  const size_t w = size_t(src.Width);
+  const size_t w = size_t(src.Width());
   for (int32_t y = area.Y0; y < area.Y1; ++y) {
     const int32_t row = area.SourceRow(y);
     const TColor32* s = src.Row(row);

@@ -23,9 +23,8 @@ void BlendRowOver(const TColor32* f, const uint8_t* alpha, uint32_t master, TCol
 
 // Copies the pixels of `src` into `mirror` (resized only when the size differs) and flips it.
 inline void MakeMirror(const TBitmap32& src, TBitmap32& mirror) {
-  if (mirror.Width != src.Width || mirror.Height != src.Height) mirror.SetSize(src.Width, src.Height);
-  std::copy(src.Bits.begin(), src.Bits.end(), mirror.Bits.begin());
-  mirror.FlipHorizontal();
+  if (mirror.Width() != src.Width() || mirror.Height() != src.Height()) mirror.SetSize(src.Width(), src.Height());
+  for (int32_t y = 0; y < src.Height(); ++y) std::reverse_copy(src.Row(y), src.Row(y) + src.Width(), mirror.Row(y));
 }
 
 // Where a picture drawn over (v.Left, v.Top, v.Right, v.Bottom) of `dst` lands, clipped to `dst`:
@@ -41,13 +40,13 @@ struct TStretchArea {
 // nothing is drawn.
 inline bool StretchArea(const TBitmap32& src, const TBitmap32& dst, const TObjectView& v, std::vector<int32_t>& columns,
                         TStretchArea& area) {
-  const int64_t sw = src.Width, sh = src.Height;
+  const int64_t sw = src.Width(), sh = src.Height();
   const int64_t dw = int64_t(v.Right) - v.Left, dh = int64_t(v.Bottom) - v.Top;
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
   area.X0 = std::max(v.Left, 0);
-  area.X1 = std::min(v.Right, dst.Width);
+  area.X1 = std::min(v.Right, dst.Width());
   area.Y0 = std::max(v.Top, 0);
-  area.Y1 = std::min(v.Bottom, dst.Height);
+  area.Y1 = std::min(v.Bottom, dst.Height());
   if (area.X0 >= area.X1 || area.Y0 >= area.Y1) return false;
   area.SourceHeight = sh;
   area.DrawnHeight = dh;

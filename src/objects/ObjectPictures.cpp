@@ -72,20 +72,20 @@ void TImgObject::LoadPicture(const std::string& path) {
       decoded.Pixels.SetSize(gif.Width, gif.Height, bg);
       DrawGifFrame(gif, 0, decoded.Pixels);
     }
-    if (PictureSizeAllowed(decoded.Pixels.Width, decoded.Pixels.Height)) Picture = std::move(decoded.Pixels);
+    if (PictureSizeAllowed(decoded.Pixels.Width(), decoded.Pixels.Height())) Picture = std::move(decoded.Pixels);
   }
   if (UpperAscii(ExtractFileExt(path)) == ".PNG") {
     IsPng = true;
-    if (decoded.HasAlpha && decoded.Alpha.size() == size_t(Picture.Width) * size_t(Picture.Height)) {
+    if (decoded.HasAlpha && decoded.Alpha.size() == size_t(Picture.Width()) * size_t(Picture.Height())) {
       AlphaPlane = std::move(decoded.Alpha);
       HasAlpha = true;
     }
   }
-  KeyColor = Picture.Empty() ? 0 : Picture.Pixel(0, Picture.Height - 1);
+  KeyColor = Picture.Empty() ? 0 : Picture.Pixel(0, Picture.Height() - 1);
   if (TransparentType == 2) KeyColor = WindowsColorToColor32(TransparentColor);
-  MirrorPicture.SetSize(Picture.Width, Picture.Height);
-  PicWidth = Picture.Width;
-  PicHeight = Picture.Height;
+  MirrorPicture.SetSize(Picture.Width(), Picture.Height());
+  PicWidth = Picture.Width();
+  PicHeight = Picture.Height();
 }
 
 void TAnimImgObject::DecodePictureFile() {
@@ -127,7 +127,7 @@ void TImgObject::Draw(TBitmap32& target, const TObjectView& v) {
   const bool keyed = Transparent && !(IsPng && TransparentType == 0);
   const TColor32 key = KeyColor;
   const bool plane = Transparent && TransparentType == 0 && HasAlpha &&
-                     AlphaPlane.size() == size_t(Picture.Width) * size_t(Picture.Height);
+                     AlphaPlane.size() == size_t(Picture.Width()) * size_t(Picture.Height());
   if (keyed) {
     StretchPicture(src, target, v, DrawColumns,
                    [=](TColor32 F, TColor32 B, int32_t, int32_t) { return F == key ? B : BlendOver(F, B, master); });

@@ -53,7 +53,7 @@ class TAnimObject {
   TRect FrameRect;
 
   // The picture, written by the subclasses when they load it (PicWidth = PicHeight = 0: none).
-  // Its master alpha carries the object's current opacity; the worker changes only that.
+  // Its master alpha carries the object's current opacity; a tick changes only that.
   int32_t PicWidth = 0, PicHeight = 0;
   TBitmap32 MirrorPicture;
   TBitmap32 Picture;

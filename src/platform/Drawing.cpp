@@ -14,8 +14,8 @@ void CopyRect(TBitmap32& dst, int32_t dx, int32_t dy, const TBitmap32& src, int3
   int64_t x0 = 0, y0 = 0, x1 = w, y1 = h;
   x0 = std::max<int64_t>(x0, std::max<int64_t>(-int64_t(sx), -int64_t(dx)));
   y0 = std::max<int64_t>(y0, std::max<int64_t>(-int64_t(sy), -int64_t(dy)));
-  x1 = std::min<int64_t>(x1, std::min<int64_t>(int64_t(src.Width) - sx, int64_t(dst.Width) - dx));
-  y1 = std::min<int64_t>(y1, std::min<int64_t>(int64_t(src.Height) - sy, int64_t(dst.Height) - dy));
+  x1 = std::min<int64_t>(x1, std::min<int64_t>(int64_t(src.Width()) - sx, int64_t(dst.Width()) - dx));
+  y1 = std::min<int64_t>(y1, std::min<int64_t>(int64_t(src.Height()) - sy, int64_t(dst.Height()) - dy));
   if (x1 <= x0 || y1 <= y0) return;
   for (int64_t y = y0; y < y1; ++y) {
     std::memcpy(dst.Row(int32_t(dy + y)) + (dx + x0), src.Row(int32_t(sy + y)) + (sx + x0),
@@ -30,9 +30,9 @@ void StretchNearest(TBitmap32& dst, int32_t w, int32_t h, const TBitmap32& src) 
   }
   TBitmap32 out(w, h);
   std::vector<int32_t> cols(static_cast<size_t>(w));
-  for (int32_t x = 0; x < w; ++x) cols[x] = int32_t((int64_t(2 * int64_t(x) + 1) * src.Width) / (2 * int64_t(w)));
+  for (int32_t x = 0; x < w; ++x) cols[x] = int32_t((int64_t(2 * int64_t(x) + 1) * src.Width()) / (2 * int64_t(w)));
   for (int32_t y = 0; y < h; ++y) {
-    const int32_t sy = int32_t((int64_t(2 * int64_t(y) + 1) * src.Height) / (2 * int64_t(h)));
+    const int32_t sy = int32_t((int64_t(2 * int64_t(y) + 1) * src.Height()) / (2 * int64_t(h)));
     const TColor32* s = src.Row(sy);
     TColor32* d = out.Row(y);
     for (int32_t x = 0; x < w; ++x) d[x] = s[cols[x]];
@@ -70,7 +70,7 @@ inline TColor32 LerpColor(TColor32 a, TColor32 b, uint32_t f) {
 }  // namespace
 
 void StretchBilinear(TBitmap32& dst, int32_t w, int32_t h, const TBitmap32& src) {
-  if (w == src.Width && h == src.Height) {
+  if (w == src.Width() && h == src.Height()) {
     if (&dst != &src) dst.Assign(src);
     return;
   }
@@ -78,8 +78,8 @@ void StretchBilinear(TBitmap32& dst, int32_t w, int32_t h, const TBitmap32& src)
     dst.SetSize(w, h);
     return;
   }
-  const std::vector<TBilinearTap> xs = BilinearTaps(w, src.Width);
-  const std::vector<TBilinearTap> ys = BilinearTaps(h, src.Height);
+  const std::vector<TBilinearTap> xs = BilinearTaps(w, src.Width());
+  const std::vector<TBilinearTap> ys = BilinearTaps(h, src.Height());
   TBitmap32 out(w, h);
   for (int32_t y = 0; y < h; ++y) {
     const TColor32* r0 = src.Row(ys[y].I0);
@@ -225,14 +225,14 @@ void ForSteppedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t widt
 }  // namespace
 
 void DrawSteppedLine(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 c) {
-  ForSteppedLine(x1, y1, x2, y2, bmp.Width, bmp.Height,
+  ForSteppedLine(x1, y1, x2, y2, bmp.Width(), bmp.Height(),
                  [&](int64_t x, int64_t y) { BlendPixel(bmp, int32_t(x), int32_t(y), c); });
 }
 
 void FillPolygonAA(TBitmap32& bmp, const TFloatPoint* points, size_t count, TColor32 c) {
   if (bmp.Empty()) return;
   const uint32_t alpha = AlphaOf(c);
-  ForPolygonCells(bmp.Width, bmp.Height, points, count, [&](int32_t px, int32_t py, uint32_t cover8) {
+  ForPolygonCells(bmp.Width(), bmp.Height(), points, count, [&](int32_t px, int32_t py, uint32_t cover8) {
     const uint32_t a8 = (alpha * cover8 + 127) / 255;
     if (a8 == 0) return;
     TColor32& p = bmp.Row(py)[px];
@@ -257,16 +257,13 @@ void RecordSteppedLine(int32_t width, int32_t height, int32_t x1, int32_t y1, in
 }
 
 void ReplayBlends(TBitmap32& bmp, const std::vector<TBlendOp>& ops) {
-  if (bmp.IsView()) {
-    const uint32_t w = uint32_t(bmp.Width);
-    for (const TBlendOp& op : ops) {
-      TColor32& p = bmp.Row(int32_t(op.Index / w))[op.Index % w];
-      p = BlendColor(op.Colour, p, op.Alpha);
-    }
-    return;
+  // Each blend names its pixel by its place in the picture row by row: row Index / w, column
+  // Index % w, wherever the rows lie.
+  const uint32_t w = uint32_t(bmp.Width());
+  for (const TBlendOp& op : ops) {
+    TColor32& p = bmp.Row(int32_t(op.Index / w))[op.Index % w];
+    p = BlendColor(op.Colour, p, op.Alpha);
   }
-  TColor32* const bits = bmp.Bits.data();
-  for (const TBlendOp& op : ops) bits[op.Index] = BlendColor(op.Colour, bits[op.Index], op.Alpha);
 }
 
 void DrawEllipse(TBitmap32& bmp, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor32 pen, TColor32 brush) {

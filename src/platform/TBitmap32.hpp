@@ -49,47 +49,64 @@ using TPixels = std::vector<TColor32, TPixelAllocator<TColor32>>;
 
 enum class TResampler : uint8_t { Nearest, Draft };
 
+// A picture of its own (the constructors, SetSize) or a view of pixels owned elsewhere (ViewOf:
+// a window's memory, whose rows lie `pitch` pixels apart). Either way the pixels are reached row
+// by row (Row, Pixel, ForEachPixel); nothing reads them as one block, so a view and a picture of
+// its own serve every reader alike.
 class TBitmap32 {
  public:
   TBitmap32() = default;
+  // A picture of its own of w x h pixels, each `fill`; empty when either side is 0 or less.
   TBitmap32(int32_t w, int32_t h, TColor32 fill = 0) { SetSize(w, h, fill); }
+  // A view of w x h pixels owned elsewhere, rows `pitch` pixels apart from `pixels` on; empty
+  // for no pixels, no size or a pitch short of w. A copy of a view is a view of the same memory.
+  static TBitmap32 ViewOf(TColor32* pixels, int32_t w, int32_t h, int32_t pitch);
 
-  // Resizes and fills every pixel with `fill`; a size of 0 in either direction makes it empty.
-  // A view owns its pixels again.
+  // Makes it a picture of its own of w x h pixels, each `fill` (a view lets go of its memory).
   void SetSize(int32_t w, int32_t h, TColor32 fill = 0);
   void Clear(TColor32 fill);
-  // Makes the picture a view of w x h pixels owned elsewhere (a window's memory), rows `pitch`
-  // pixels apart from `pixels` on; its own pixels go. Its pixels are reached through Row and Pixel
-  // only (Bits is empty); a copy of a view is a view of the same memory.
-  void View(TColor32* pixels, int32_t w, int32_t h, int32_t pitch);
   bool IsView() const { return External != nullptr; }
+  int32_t Width() const { return Columns; }
+  int32_t Height() const { return Lines; }
   // Pixels from one row to the next: Width, or a view's pitch.
-  int32_t RowPitch() const { return External ? Pitch : Width; }
-  bool Empty() const { return Width <= 0 || Height <= 0; }
+  int32_t RowPitch() const { return External ? Pitch : Columns; }
+  bool Empty() const { return Columns <= 0 || Lines <= 0; }
 
-  int32_t Width = 0;
-  int32_t Height = 0;
   uint8_t MasterAlpha = 255;
   TResampler Resampler = TResampler::Nearest;
 
   TColor32* Row(int32_t y) {
-    return External ? External + size_t(y) * size_t(Pitch) : Bits.data() + size_t(y) * size_t(Width);
+    return External ? External + size_t(y) * size_t(Pitch) : Own.data() + size_t(y) * size_t(Columns);
   }
   const TColor32* Row(int32_t y) const {
-    return External ? External + size_t(y) * size_t(Pitch) : Bits.data() + size_t(y) * size_t(Width);
+    return External ? External + size_t(y) * size_t(Pitch) : Own.data() + size_t(y) * size_t(Columns);
   }
   TColor32& Pixel(int32_t x, int32_t y) { return Row(y)[x]; }
   TColor32 Pixel(int32_t x, int32_t y) const { return Row(y)[x]; }
-  bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+  bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Columns && y < Lines; }
+  // Calls f(pixel) for every pixel, row by row.
+  template <class F>
+  void ForEachPixel(F&& f) {
+    for (int32_t y = 0; y < Lines; ++y)
+      for (TColor32 *p = Row(y), *end = p + Columns; p != end; ++p) f(*p);
+  }
+  template <class F>
+  void ForEachPixel(F&& f) const {
+    for (int32_t y = 0; y < Lines; ++y)
+      for (const TColor32 *p = Row(y), *end = p + Columns; p != end; ++p) f(*p);
+  }
+  // The same pixels, size and all, whatever the pitch of each.
+  bool SamePixels(const TBitmap32& other) const;
 
   // Copies pixels, size, master alpha and resampler of `src`, into pixels of its own.
   void Assign(const TBitmap32& src);
   // Mirrors the picture left to right in place.
   void FlipHorizontal();
 
-  TPixels Bits;
-
  private:
+  int32_t Columns = 0;
+  int32_t Lines = 0;
+  TPixels Own;                   // a picture's own pixels, row after row
   TColor32* External = nullptr;  // a view's pixels
   int32_t Pitch = 0;             // a view's row distance in pixels
 };

@@ -82,8 +82,8 @@ void TfmStndAlneScr::PlaceWindow() {
   BackBuffer = std::make_unique<TBitmap32>(Window.ClientWidth(), Window.ClientHeight(), Color32(255, 0, 0, 0));
   // Without a picture the window keeps its design size.
   const bool haveScene = Scene.HasPicture();
-  const int32_t w = haveScene ? Scene.Project->Background.Width : kDesignWidth;
-  const int32_t h = haveScene ? Scene.Project->Background.Height : kDesignHeight;
+  const int32_t w = haveScene ? Scene.Project->Background.Width() : kDesignWidth;
+  const int32_t h = haveScene ? Scene.Project->Background.Height() : kDesignHeight;
   Window.SetBounds((Window.ScreenWidth() - w) / 2, (Window.ScreenHeight() - h) / 2, w, h);
 }
 
@@ -207,8 +207,8 @@ void TfmStndAlneScr::PaintFrame() {
   if (StandAlone()) {
     const TBitmap32& frame = Scene.Engine ? Scene.Engine->OutputBitmap() : kNoPicture;
     if (!BackBuffer) return;
-    StretchNearest(*BackBuffer, BackBuffer->Width, BackBuffer->Height, frame);
-    const TRect whole{0, 0, BackBuffer->Width, BackBuffer->Height};
+    StretchNearest(*BackBuffer, BackBuffer->Width(), BackBuffer->Height(), frame);
+    const TRect whole{0, 0, BackBuffer->Width(), BackBuffer->Height()};
     Window.Paint(*BackBuffer, 0, 0, {&whole, 1});
     return;
   }
@@ -220,7 +220,7 @@ void TfmStndAlneScr::PaintFrame() {
     const TBitmap32& shown = engine ? engine->OutputBitmap() : kNoPicture;
     const TScreen screen = Window.ScreenAt(i);
     const TScreenPoint at = engine ? player->Place(screen.Width, screen.Height) : TScreenPoint{};
-    const TRect whole{0, 0, shown.Width, shown.Height};
+    const TRect whole{0, 0, shown.Width(), shown.Height()};
     Window.PaintScreen(i, shown, at.X, at.Y, engine ? engine->ChangedRects() : std::span<const TRect>(&whole, 1));
   }
 }

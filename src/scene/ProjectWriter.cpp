@@ -70,7 +70,7 @@ std::vector<uint8_t> WriteProjectFile(const TProjectData& d, TProjectField last)
 }
 
 std::vector<int32_t> EncodeRunMap(const TBitmap32& map) {
-  std::vector<int32_t> out{map.Width, map.Height};
+  std::vector<int32_t> out{map.Width(), map.Height()};
   int32_t runIndex = -1;
   int64_t runLength = 0;
   auto flush = [&] {
@@ -82,14 +82,14 @@ std::vector<int32_t> EncodeRunMap(const TBitmap32& map) {
       runLength -= n;
     }
   };
-  for (TColor32 px : map.Bits) {
+  map.ForEachPixel([&](TColor32 px) {
     int32_t idx = RegionIndexOfColour(px & 0x00FFFFFF);
     if (idx != runIndex) {
       flush();
       runIndex = idx;
     }
     ++runLength;
-  }
+  });
   flush();
   return out;
 }

@@ -139,8 +139,13 @@ void DecodeRunMap(const TDynIntArray& map, TBitmap32& bmp) {
     if (width == 0) throw std::runtime_error("Region map has runs but a width of 0");
     if (count > total - pos) throw std::runtime_error("Region map runs past its last row");
     // pos < total, and the picture limit keeps total within the address space.
-    std::fill_n(bmp.Bits.begin() + std::ptrdiff_t(pos), count, ColourOfRegionIndex(index));
-    pos += count;
+    const TColor32 colour = ColourOfRegionIndex(index);
+    for (int64_t end = pos + count; pos < end;) {
+      const int32_t y = int32_t(pos / width), x = int32_t(pos % width);
+      const int32_t run = int32_t(std::min<int64_t>(end - pos, width - x));
+      std::fill_n(bmp.Row(y) + x, run, colour);
+      pos += run;
+    }
   }
 }
 

@@ -53,18 +53,18 @@ bool TProject::Load(const std::function<void(TFileLoader&)>& read) {
     // The engine indexes both pictures with the same coordinates. The map's size is checked
     // before it is painted: eight bytes may claim the largest picture there is.
     const TDynIntArray& map = loader.WaveMapData;
-    if (map.size() >= 2 && (map[0] != Background.Width || map[1] != Background.Height))
+    if (map.size() >= 2 && (map[0] != Background.Width() || map[1] != Background.Height()))
       throw std::runtime_error("The region map (" + std::to_string(map[0]) + " x " + std::to_string(map[1]) +
-                               ") and the background (" + std::to_string(Background.Width) + " x " +
-                               std::to_string(Background.Height) + ") differ in size");
+                               ") and the background (" + std::to_string(Background.Width()) + " x " +
+                               std::to_string(Background.Height()) + ") differ in size");
     loader.GetWaveMap(WaveMap);
     loader.GetWaveParams(WaveParams);
     loader.GetWeatherParam(Weather);
     loader.GetSounds(Sounds);
     Title = loader.Title;
     Description = loader.Description;
-    DesignWidth = Background.Width;
-    DesignHeight = Background.Height;
+    DesignWidth = Background.Width();
+    DesignHeight = Background.Height();
 
     if (Weather.Opacity == 0 && Weather.Kind == 1) Weather.Opacity = 9;
     if (Weather.Opacity == 0 && Weather.Kind == 2) Weather.Opacity = 6;

@@ -86,15 +86,15 @@ TPicturePoint TCanvasView::ToPicture(int32_t x, int32_t y) const {
 void ComposeCanvas(const TBitmap32& photo, const TBitmap32& regionMap, bool overlay, const TCanvasView& view,
                    TBitmap32& out) {
   const int32_t w = view.ViewportWidth(), h = view.ViewportHeight();
-  if (out.Width != w || out.Height != h) out.SetSize(w, h);
+  if (out.Width() != w || out.Height() != h) out.SetSize(w, h);
   // The picture column of every viewport column, worked out once per frame.
   std::vector<int32_t> column(static_cast<size_t>(w));
   for (int32_t x = 0; x < w; ++x) column[size_t(x)] = view.ToPicture(x, 0).X;
-  const bool withMap = overlay && regionMap.Width == photo.Width && regionMap.Height == photo.Height;
+  const bool withMap = overlay && regionMap.Width() == photo.Width() && regionMap.Height() == photo.Height();
   for (int32_t y = 0; y < h; ++y) {
     TColor32* dst = out.Row(y);
     const int32_t py = view.ToPicture(0, y).Y;
-    if (py < 0 || py >= photo.Height) {
+    if (py < 0 || py >= photo.Height()) {
       std::fill(dst, dst + w, kGround);
       continue;
     }
@@ -102,7 +102,7 @@ void ComposeCanvas(const TBitmap32& photo, const TBitmap32& regionMap, bool over
     const TColor32* map = withMap ? regionMap.Row(py) : nullptr;
     for (int32_t x = 0; x < w; ++x) {
       const int32_t px = column[size_t(x)];
-      if (px < 0 || px >= photo.Width) {
+      if (px < 0 || px >= photo.Width()) {
         dst[x] = kGround;
         continue;
       }

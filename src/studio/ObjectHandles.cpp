@@ -32,7 +32,7 @@ TObjectHandles ObjectHandlesOf(const TSceneDocument& doc, int32_t index) {
   h.OwnArea = IntValue(doc, index, "MotionAreaType", 0) != 0;
   h.Area = Normalised(IntValue(doc, index, "MoveAreaRectleft", 0), IntValue(doc, index, "MoveAreaRecttop", 0),
                       IntValue(doc, index, "MoveAreaRectright", 0), IntValue(doc, index, "MoveAreaRectbottom", 0));
-  if (h.Area.Width() <= 0 || h.Area.Height() <= 0) h.Area = {0, 0, doc.Photo().Width, doc.Photo().Height};
+  if (h.Area.Width() <= 0 || h.Area.Height() <= 0) h.Area = {0, 0, doc.Photo().Width(), doc.Photo().Height()};
   h.Start = {IntValue(doc, index, "PosLeft", 100), IntValue(doc, index, "PosTop", 100)};
   return h;
 }

@@ -10,8 +10,8 @@ namespace {
 TRect ClipToMap(const TBitmap32& map, TRect r) {
   r.Left = std::max(r.Left, 0);
   r.Top = std::max(r.Top, 0);
-  r.Right = std::min(r.Right, map.Width);
-  r.Bottom = std::min(r.Bottom, map.Height);
+  r.Right = std::min(r.Right, map.Width());
+  r.Bottom = std::min(r.Bottom, map.Height());
   if (r.Right <= r.Left || r.Bottom <= r.Top) return {};
   return r;
 }
@@ -75,16 +75,16 @@ TRect FillPolygon(TBitmap32& map, const std::vector<TPicturePoint>& pts, TColor3
 }
 
 TRect FloodFillSimilar(TBitmap32& map, const TBitmap32& photo, TPicturePoint seed, int32_t tolerance, TColor32 colour) {
-  if (!photo.Contains(seed.X, seed.Y) || map.Width != photo.Width || map.Height != photo.Height) return {};
+  if (!photo.Contains(seed.X, seed.Y) || map.Width() != photo.Width() || map.Height() != photo.Height()) return {};
   const TColor32 s = photo.Pixel(seed.X, seed.Y);
   auto similar = [&](TColor32 c) {
     for (int shift : {16, 8, 0})
       if (std::abs(int32_t((c >> shift) & 0xFF) - int32_t((s >> shift) & 0xFF)) > tolerance) return false;
     return true;
   };
-  std::vector<uint8_t> seen(size_t(photo.Width) * size_t(photo.Height), 0);
+  std::vector<uint8_t> seen(size_t(photo.Width()) * size_t(photo.Height()), 0);
   std::vector<TPicturePoint> stack{seed};
-  seen[size_t(seed.Y) * size_t(photo.Width) + size_t(seed.X)] = 1;
+  seen[size_t(seed.Y) * size_t(photo.Width()) + size_t(seed.X)] = 1;
   TRect changed;
   while (!stack.empty()) {
     const TPicturePoint p = stack.back();
@@ -93,7 +93,7 @@ TRect FloodFillSimilar(TBitmap32& map, const TBitmap32& photo, TPicturePoint see
     changed = UnionRect(changed, {p.X, p.Y, p.X + 1, p.Y + 1});
     for (TPicturePoint n : {TPicturePoint{p.X - 1, p.Y}, {p.X + 1, p.Y}, {p.X, p.Y - 1}, {p.X, p.Y + 1}}) {
       if (!photo.Contains(n.X, n.Y)) continue;
-      uint8_t& mark = seen[size_t(n.Y) * size_t(photo.Width) + size_t(n.X)];
+      uint8_t& mark = seen[size_t(n.Y) * size_t(photo.Width()) + size_t(n.X)];
       if (mark || !similar(photo.Pixel(n.X, n.Y))) continue;
       mark = 1;
       stack.push_back(n);

@@ -232,7 +232,7 @@ TSceneDescription DescribeScene(const std::string& path) {
     TBitmap32 background;
     loader.GetBackground(background);
     loader.GetWaveMap(map);
-    if (map.Width != background.Width || map.Height != background.Height)
+    if (map.Width() != background.Width() || map.Height() != background.Height())
       throw std::runtime_error("the region map's size differs from the background's");
   } catch (const std::exception& e) {
     throw std::runtime_error(path + ": the project does not load: " + e.what());
@@ -241,7 +241,7 @@ TSceneDescription DescribeScene(const std::string& path) {
   WriteDescriptionText(d, "Scene", "Title", "TitleFile", Utf8(loader.Title), "title.txt");
   WriteDescriptionText(d, "Scene", "Description", "DescriptionFile", Utf8(loader.Description), "description.txt");
   d.Ini.WriteString("Scene", "Background", d.AddFile("background.jpg", "background.jpg", loader.BackgroundJpeg));
-  for (auto& px : map.Bits) px = ColourOfRegionIndex(RegionIndexOfColour(px)) | 0xFF000000u;
+  map.ForEachPixel([](TColor32& px) { px = ColourOfRegionIndex(RegionIndexOfColour(px)) | 0xFF000000u; });
   d.Ini.WriteString("Scene", "RegionMap", d.AddFile(kDescribedRegionMapName, kDescribedRegionMapName, EncodePng(map)));
   auto preview = PreviewBytes(src.Project);
   const TImageFormat previewFormat = SniffImageFormat(preview.data(), preview.size());

@@ -169,16 +169,17 @@ void TSceneDocument::Adopt(TSceneDescription d, const std::string& source) {
   const auto* bg = d.FileBytes(bgName);
   if (!bg) throw EDocumentError(where + ": the scene has no background picture");
   TBitmap32 photo = DecodeStill(*bg, where + ": the background picture " + bgName);
-  TBitmap32 map(photo.Width, photo.Height, ColourOfRegionIndex(0));
+  TBitmap32 map(photo.Width(), photo.Height(), ColourOfRegionIndex(0));
   const std::string mapName = d.Ini.ReadString("Scene", "RegionMap", "");
   if (const auto* mapBytes = mapName.empty() ? nullptr : d.FileBytes(mapName)) {
     TBitmap32 painted = DecodeStill(*mapBytes, where + ": the region map " + mapName);
-    if (painted.Width != photo.Width || painted.Height != photo.Height)
-      throw EDocumentError(where + ": the region map " + mapName + " is " + std::to_string(painted.Width) + " x " +
-                           std::to_string(painted.Height) + ", the background " + std::to_string(photo.Width) +
-                           " x " + std::to_string(photo.Height));
-    for (size_t i = 0; i < map.Bits.size(); ++i)
-      map.Bits[i] = ColourOfRegionIndex(RegionIndexOfColour(painted.Bits[i] & 0x00FFFFFF));
+    if (painted.Width() != photo.Width() || painted.Height() != photo.Height())
+      throw EDocumentError(where + ": the region map " + mapName + " is " + std::to_string(painted.Width()) + " x " +
+                           std::to_string(painted.Height()) + ", the background " + std::to_string(photo.Width()) +
+                           " x " + std::to_string(photo.Height()));
+    for (int32_t y = 0; y < map.Height(); ++y)
+      for (int32_t x = 0; x < map.Width(); ++x)
+        map.Pixel(x, y) = ColourOfRegionIndex(RegionIndexOfColour(painted.Pixel(x, y) & 0x00FFFFFF));
   } else {
     d.Ini.WriteString("Scene", "RegionMap", d.FreeFileName(kDescribedRegionMapName, kDescribedRegionMapName));
   }
@@ -194,7 +195,7 @@ TSceneDescription TSceneDocument::SavedDescription() const {
   TSceneDescription out;
   out.Ini = Desc.Ini;
   TBitmap32 map = Map;
-  for (auto& px : map.Bits) px |= 0xFF000000u;
+  map.ForEachPixel([](TColor32& px) { px |= 0xFF000000u; });
   const std::string mapName = Desc.Ini.ReadString("Scene", "RegionMap", kDescribedRegionMapName);
   out.Files[mapName] = std::make_shared<const std::vector<uint8_t>>(EncodePng(map));
   // Only the files the description names: a removed object's picture stays behind.

@@ -58,10 +58,10 @@ void TScenePreview::Start(const TSceneDocument& document, const TPreviewOptions&
   play.Proportional = true;
   play.Speed = options.Speed;
   play.ShowClock = options.Clock;
-  const int32_t designWidth = player->Project->Background.Width, designHeight = player->Project->Background.Height;
+  const int32_t designWidth = player->Project->Background.Width(), designHeight = player->Project->Background.Height();
   player->Start(play, width, height);
-  ScaleX = double(player->Played->Background.Width) / designWidth;
-  ScaleY = double(player->Played->Background.Height) / designHeight;
+  ScaleX = double(player->Played->Background.Width()) / designWidth;
+  ScaleY = double(player->Played->Background.Height()) / designHeight;
   Media = std::move(media);
   Player = std::move(player);
   SoundInfo = sound;

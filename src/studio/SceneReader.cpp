@@ -94,11 +94,11 @@ class TReader {
 
 // A small copy of the background (nearest pixel) that fits 80 x 60.
 TBitmap32 Thumbnail(const TBitmap32& src) {
-  double f = std::min({80.0 / src.Width, 60.0 / src.Height, 1.0});
-  int32_t w = std::max(1, int32_t(src.Width * f)), h = std::max(1, int32_t(src.Height * f));
+  double f = std::min({80.0 / src.Width(), 60.0 / src.Height(), 1.0});
+  int32_t w = std::max(1, int32_t(src.Width() * f)), h = std::max(1, int32_t(src.Height() * f));
   TBitmap32 t(w, h);
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) t.Pixel(x, y) = src.Pixel(int32_t(int64_t(x) * src.Width / w), int32_t(int64_t(y) * src.Height / h));
+    for (int32_t x = 0; x < w; ++x) t.Pixel(x, y) = src.Pixel(int32_t(int64_t(x) * src.Width() / w), int32_t(int64_t(y) * src.Height() / h));
   return t;
 }
 
@@ -156,16 +156,16 @@ TReadScene ReadScene(const TSceneSource& source, const std::string& outName) {
 
   TBitmap32 bg = r.Picture("Scene", "Background", &d.BackgroundJpeg);
   if (r.Str("Scene", "RegionMap").empty()) {
-    d.RegionMap = EmptyRunMap(bg.Width, bg.Height);
+    d.RegionMap = EmptyRunMap(bg.Width(), bg.Height());
   } else {
     auto mapBytes = r.FileBytes("Scene", "RegionMap");
     if (SniffImageFormat(mapBytes.data(), mapBytes.size()) != TImageFormat::Png)
       throw std::runtime_error(r.Where("Scene", "RegionMap") + ": not a PNG picture");
     TBitmap32 map = r.Picture("Scene", "RegionMap", nullptr);
-    if (map.Width != bg.Width || map.Height != bg.Height)
-      throw std::runtime_error(r.Where("Scene", "RegionMap") + ": " + std::to_string(map.Width) + " x " +
-                               std::to_string(map.Height) + " differs from the background's " +
-                               std::to_string(bg.Width) + " x " + std::to_string(bg.Height));
+    if (map.Width() != bg.Width() || map.Height() != bg.Height())
+      throw std::runtime_error(r.Where("Scene", "RegionMap") + ": " + std::to_string(map.Width()) + " x " +
+                               std::to_string(map.Height()) + " differs from the background's " +
+                               std::to_string(bg.Width()) + " x " + std::to_string(bg.Height()));
     d.RegionMap = EncodeRunMap(map);
   }
   if (r.Str("Scene", "Preview").empty())

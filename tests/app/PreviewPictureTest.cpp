@@ -32,8 +32,8 @@ TEST(PreviewPicture, BackgroundIsSqueezedIntoTheWholeHostWindow) {
 
   TBitmap32 out;
   ASSERT_TRUE(RenderPreviewPicture(exe, 152, 112, out, tmp.Path()));
-  ASSERT_EQ(out.Width, 152);
-  ASSERT_EQ(out.Height, 112);
+  ASSERT_EQ(out.Width(), 152);
+  ASSERT_EQ(out.Height(), 112);
   EXPECT_TRUE(Near(out.Pixel(2, 2), 220, 0, 0));
   EXPECT_TRUE(Near(out.Pixel(149, 2), 0, 0, 220));
   EXPECT_TRUE(Near(out.Pixel(75, 110), 0, 200, 0));
@@ -120,7 +120,7 @@ TEST(PreviewMode, DrawsOnceTheHostShowsItsWindowAndGivesUpOtherwise) {
     EXPECT_EQ(PreviewMode(exe, window), 0) << c.what;
     EXPECT_EQ(window.Puts, c.puts) << c.what;
     if (c.puts) {
-      EXPECT_EQ(window.Picture.Width, 80);
+      EXPECT_EQ(window.Picture.Width(), 80);
       EXPECT_TRUE(Near(window.Picture.Pixel(40, 30), 10, 200, 30));
     }
     // It waits no longer than the host may take to show the window.

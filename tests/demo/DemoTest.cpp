@@ -102,18 +102,18 @@ TEST_F(DemoScene, RegionMapHoldsOnlyTableColoursAndTwoWaterRegions) {
   lumi::TPictureResult backgroundRead = lumi::DecodePicture(Bytes(File("background.jpg")));
   ASSERT_TRUE(backgroundRead.Ok() && backgroundRead.Format == lumi::TImageFormat::Jpeg) << backgroundRead.Error();
   const lumi::TBitmap32& background = backgroundRead.Image().Pixels;
-  EXPECT_EQ(background.Width, 1280);
-  EXPECT_EQ(background.Height, 720);
-  EXPECT_EQ(map.Pixels.Width, background.Width);
-  EXPECT_EQ(map.Pixels.Height, background.Height);
+  EXPECT_EQ(background.Width(), 1280);
+  EXPECT_EQ(background.Height(), 720);
+  EXPECT_EQ(map.Pixels.Width(), background.Width());
+  EXPECT_EQ(map.Pixels.Height(), background.Height());
 
   // Index 0 (black) and the six region colours, as RGB.
   const uint32_t table[7] = {0x000000, 0x0000FF, 0xFF00FF, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF};
   std::array<int64_t, 7> count{};
   int64_t foreign = 0;
   int lakeTop = -1;
-  for (int y = 0; y < map.Pixels.Height; ++y) {
-    for (int x = 0; x < map.Pixels.Width; ++x) {
+  for (int y = 0; y < map.Pixels.Height(); ++y) {
+    for (int x = 0; x < map.Pixels.Width(); ++x) {
       const uint32_t rgb = map.Pixels.Pixel(x, y) & 0xFFFFFF;
       const auto* hit = std::find(std::begin(table), std::end(table), rgb);
       if (hit == std::end(table)) {

@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     int w = 0, h = 0, x = 0, y = 0;
     if (std::sscanf(argv[i], "%dx%d+%d+%d", &w, &h, &x, &y) != 4 || w <= 0 || h <= 0 || x < 0 || y < 0 ||
-        x + w > screen.Width || y + h > screen.Height) {
+        x + w > screen.Width() || y + h > screen.Height()) {
       std::fprintf(stderr, "lumi_monitorshot: %s is not a rectangle inside the %dx%d screen\n", argv[i],
-                   screen.Width, screen.Height);
+                   screen.Width(), screen.Height());
       return 2;
     }
     lumi::TBitmap32 part(w, h);

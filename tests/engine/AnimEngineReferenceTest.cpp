@@ -12,6 +12,9 @@
 #include "engine/uAnimEngine.hpp"
 #include "platform/Numeric.hpp"
 #include "platform/Random.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -22,7 +25,7 @@ using test::TestClock;
 
 // One frame of water: `layer` holds the previous frame and receives this one.
 void ReferenceWater(const TAnimEngineProbe& e, const TProject& p, const TBitmap32& source, TBitmap32& layer) {
-  const int32_t H = source.Height, W = source.Width;
+  const int32_t H = source.Height(), W = source.Width();
   // Regions straight from the scene's map, with the first and last row of each.
   std::vector<int> regions(size_t(W) * size_t(H));
   int32_t top[8], bottom[8];
@@ -138,7 +141,7 @@ TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
       ReferenceWater(probe, *scene, source, expected);
       engine.RenderFrame();
       ASSERT_EQ(&engine.OutputBitmap(), overlay ? &probe.Composite() : &probe.WaveLayer());
-      ASSERT_EQ(engine.OutputBitmap().Bits, expected.Bits) << c.Name << " frame " << frame << " overlay " << overlay;
+      ASSERT_EQ(Pixels(engine.OutputBitmap()), Pixels(expected)) << c.Name << " frame " << frame << " overlay " << overlay;
     }
   }
 }

@@ -5,6 +5,9 @@
 #include "AnimEngineProbe.hpp"
 #include "EngineFixture.hpp"
 #include "platform/Random.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -84,7 +87,7 @@ TEST(AnimEngineTest, NoRegionsShowsPlainBackgroundInWaveLayer) {
     clock.Sim.Advance(32);
     engine.RenderFrame();
     EXPECT_EQ(&engine.OutputBitmap(), &probe.WaveLayer());
-    EXPECT_EQ(probe.WaveLayer().Bits, scene->Background.Bits);
+    EXPECT_EQ(Pixels(probe.WaveLayer()), Pixels(scene->Background));
   }
   for (int k = 0; k < 8; ++k) {
     EXPECT_EQ(probe.RegionTop(k), 50000);
@@ -147,7 +150,7 @@ TEST(AnimEngineTest, ReflectionRegionStartingAtTopRowKeepsBackground) {
   TAnimEngineProbe probe(engine);
   engine.SetProject(scene.get());
   engine.Start();
-  EXPECT_EQ(probe.ReflectionPicture().Bits, scene->Background.Bits);
+  EXPECT_EQ(Pixels(probe.ReflectionPicture()), Pixels(scene->Background));
 }
 
 TEST(AnimEngineTest, RipplingRegionNeverPullsColourFromOutside) {
@@ -206,7 +209,7 @@ TEST(AnimEngineTest, RipplingRegionMoves) {
   engine.Start();
   clock.Sim.Advance(32);
   engine.RenderFrame();
-  EXPECT_NE(probe.WaveLayer().Bits, scene->Background.Bits);
+  EXPECT_NE(Pixels(probe.WaveLayer()), Pixels(scene->Background));
 }
 
 TEST(AnimEngineTest, RegionWithoutUsableCycleStandsStill) {
@@ -226,7 +229,7 @@ TEST(AnimEngineTest, RegionWithoutUsableCycleStandsStill) {
     clock.Sim.Advance(32);
     engine.RenderFrame();
   }
-  EXPECT_EQ(probe.WaveLayer().Bits, scene->Background.Bits);
+  EXPECT_EQ(Pixels(probe.WaveLayer()), Pixels(scene->Background));
 }
 
 TEST(AnimEngineTest, EmptyProjectRendersNothingAndDoesNotFail) {
@@ -255,16 +258,16 @@ TEST(AnimEngineTest, PicturesAreNotReallocatedBetweenFrames) {
   engine.SetProject(scene.get());
   engine.Start();
   engine.SetWeather(true);
-  const TColor32* wave = probe.WaveLayer().Bits.data();
-  const TColor32* composite = probe.Composite().Bits.data();
-  const TColor32* clockBits = engine.Clock->Bitmap.Bits.data();
+  const TColor32* wave = probe.WaveLayer().Row(0);
+  const TColor32* composite = probe.Composite().Row(0);
+  const TColor32* clockBits = engine.Clock->Bitmap.Row(0);
   for (int i = 0; i < 5; ++i) {
     clock.Sim.Advance(32);
     engine.RenderFrame();
   }
-  EXPECT_EQ(probe.WaveLayer().Bits.data(), wave);
-  EXPECT_EQ(probe.Composite().Bits.data(), composite);
-  EXPECT_EQ(engine.Clock->Bitmap.Bits.data(), clockBits);
+  EXPECT_EQ(probe.WaveLayer().Row(0), wave);
+  EXPECT_EQ(probe.Composite().Row(0), composite);
+  EXPECT_EQ(engine.Clock->Bitmap.Row(0), clockBits);
 }
 
 }  // namespace

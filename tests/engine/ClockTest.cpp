@@ -7,6 +7,9 @@
 #include "ThickLine.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Drawing.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -14,7 +17,7 @@ namespace {
 TEST(ClockTest, StartsAtOneHundredPixels) {
   TClock clock;
   EXPECT_EQ(clock.ClockWidth, 100);
-  EXPECT_EQ(clock.Bitmap.Width, 100);
+  EXPECT_EQ(clock.Bitmap.Width(), 100);
   EXPECT_EQ(clock.Alpha, 0);
   EXPECT_EQ(clock.Color, 0);
 }
@@ -109,7 +112,7 @@ TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
   TClock clock;
   auto expectFace = [&](uint32_t seed, TColor32 face) {
     TBitmap32 background(clock.ClockWidth, clock.ClockHeight);
-    for (TColor32& p : background.Bits) p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8);
+    background.ForEachPixel([&](TColor32& p) { p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8); });
     TBitmap32 expected;
     expected.Assign(background);
     const TColor32 shadow = 0x64000000u;
@@ -125,8 +128,8 @@ TEST(ClockTest, FaceMatchesTheMarksDrawnOneByOne) {
     }
     clock.Bitmap.Assign(background);
     clock.DrawFace();
-    EXPECT_EQ(clock.Bitmap.Bits, expected.Bits) << seed;
-    EXPECT_NE(clock.Bitmap.Bits, background.Bits);
+    EXPECT_EQ(Pixels(clock.Bitmap), Pixels(expected)) << seed;
+    EXPECT_NE(Pixels(clock.Bitmap), Pixels(background));
   };
   clock.Color = 0xFFE0C0;
   clock.Alpha = 180;
@@ -148,7 +151,7 @@ TEST(ClockTest, HandsMatchTheLinesDrawnOneByOne) {
   uint32_t seed = 5;
   auto expectHands = [&](TColor32 face) {
     TBitmap32 background(clock.ClockWidth, clock.ClockHeight);
-    for (TColor32& p : background.Bits) p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8);
+    background.ForEachPixel([&](TColor32& p) { p = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8); });
     const TClockHands tips = clock.HandTips(sim.LocalTime());
     const int32_t cx = clock.ClockWidth / 2, cy = clock.ClockHeight / 2;
     TBitmap32 expected;

@@ -31,7 +31,7 @@ inline std::unique_ptr<TProject> MakeScene(int32_t w, int32_t h) {
 
 // Rows top..bottom (inclusive), columns left..right-1 of the map become region `index` (1..6).
 inline void PaintRegion(TProject& p, int index, int32_t top, int32_t bottom, int32_t left = 0, int32_t right = -1) {
-  if (right < 0) right = p.WaveMap.Width;
+  if (right < 0) right = p.WaveMap.Width();
   for (int32_t y = top; y <= bottom; ++y)
     for (int32_t x = left; x < right; ++x) p.WaveMap.Pixel(x, y) = ColourOfRegionIndex(index);
 }

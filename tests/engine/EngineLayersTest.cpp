@@ -10,6 +10,9 @@
 #include "platform/Numeric.hpp"
 #include "platform/Random.hpp"
 #include "support/TempDir.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -72,7 +75,7 @@ TEST(EngineLayersTest, ExtremeWeatherRecordsDrawAFrame) {
       clock.Sim.Advance(32);
       engine.RenderFrame();
     }
-    EXPECT_EQ(engine.OutputBitmap().Width, 64) << w.Kind << " " << w.Angle;
+    EXPECT_EQ(engine.OutputBitmap().Width(), 64) << w.Kind << " " << w.Angle;
   }
   // A drop of the longest length falling straight down fills its column below its top.
   auto scene = MakeScene(16, 40);
@@ -159,11 +162,11 @@ TEST(EngineLayersTest, CornerOutsideTheTableDrawsNoClock) {
   engine.Start();
   clock.Sim.Advance(32);
   engine.RenderFrame();
-  EXPECT_EQ(engine.OutputBitmap().Bits, scene->Background.Bits);
+  EXPECT_EQ(Pixels(engine.OutputBitmap()), Pixels(scene->Background));
 }
 
 // Same seed, same clock: the same bytes, frame after frame; another seed gives other flakes.
-std::vector<TPixels> RenderSequence(uint64_t seed) {
+std::vector<std::vector<TColor32>> RenderSequence(uint64_t seed) {
   TestClock clock(5000, TTimeOfDay{3, 30, 0});
   auto scene = MakeScene(96, 64);
   PaintRegion(*scene, 1, 32, 63);
@@ -177,11 +180,11 @@ std::vector<TPixels> RenderSequence(uint64_t seed) {
   engine.SetProject(scene.get());
   engine.Start();
   engine.SetWeather(true);
-  std::vector<TPixels> frames;
+  std::vector<std::vector<TColor32>> frames;
   for (int i = 0; i < 6; ++i) {
     clock.Sim.Advance(32);
     engine.RenderFrame();
-    frames.push_back(engine.OutputBitmap().Bits);
+    frames.push_back(Pixels(engine.OutputBitmap()));
   }
   return frames;
 }
@@ -522,7 +525,7 @@ TEST(EngineLayersTest, ComposingIntoAWindowsMemoryMakesTheSameFrames) {
   play(true, lent, lentWhole);
   ASSERT_EQ(own.size(), lent.size());
   for (size_t f = 0; f < own.size(); ++f) {
-    ASSERT_EQ(own[f].Width, w);
+    ASSERT_EQ(own[f].Width(), w);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) ASSERT_EQ(lent[f].Pixel(x, y), own[f].Pixel(x, y)) << f << ": " << x << "," << y;
   }

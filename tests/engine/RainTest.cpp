@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Random.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -112,7 +115,7 @@ TEST(RainTest, CountCapAndZeroOpacity) {
   rain.Initialize();
   rain.Opacity = 0;
   rain.DrawDrops();
-  for (TColor32 p : bmp.Bits) ASSERT_EQ(p, 0xFF102030u);
+  for (TColor32 p : Pixels(bmp)) ASSERT_EQ(p, 0xFF102030u);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(RegionLayoutTest, TablesAgreeWithTheMap) {
   TRegionLayout layout;
   layout.Build(map, 12, 8);
   auto regionAt = [&](int32_t x, int32_t y) {
-    return x < map.Width ? RegionIndexOfColour(map.Pixel(x, y)) - 1 : -1;
+    return x < map.Width() ? RegionIndexOfColour(map.Pixel(x, y)) - 1 : -1;
   };
   for (int32_t y = 0; y < 8; ++y)
     for (int32_t x = 0; x < 12; ++x) {

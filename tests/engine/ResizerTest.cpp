@@ -5,6 +5,9 @@
 #include <set>
 
 #include "EngineFixture.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -24,10 +27,10 @@ TEST(ResizerTest, TargetSize) {
   for (const FitCase& c : cases) {
     auto scene = test::MakeScene(c.W, c.H);
     FitProjectToScreen(c.Proportional, *scene, c.TargetW, c.TargetH);
-    EXPECT_EQ(scene->Background.Width, c.ExpectW) << c.W << "x" << c.H;
-    EXPECT_EQ(scene->Background.Height, c.ExpectH) << c.W << "x" << c.H;
-    EXPECT_EQ(scene->WaveMap.Width, c.ExpectW);
-    EXPECT_EQ(scene->WaveMap.Height, c.ExpectH);
+    EXPECT_EQ(scene->Background.Width(), c.ExpectW) << c.W << "x" << c.H;
+    EXPECT_EQ(scene->Background.Height(), c.ExpectH) << c.W << "x" << c.H;
+    EXPECT_EQ(scene->WaveMap.Width(), c.ExpectW);
+    EXPECT_EQ(scene->WaveMap.Height(), c.ExpectH);
     EXPECT_EQ(scene->DesignWidth, c.W);
     EXPECT_EQ(scene->DesignHeight, c.H);
   }
@@ -58,7 +61,8 @@ TEST(ResizerTest, RegionMapKeepsOnlyExactColours) {
     test::PaintRegion(*scene, 1, 10, 25, 3, 30);
     test::PaintRegion(*scene, 5, 26, 39, 17, 50);
     FitProjectToScreen(false, *scene, tw, th);
-    std::set<TColor32> seen(scene->WaveMap.Bits.begin(), scene->WaveMap.Bits.end());
+    const std::vector<TColor32> all = Pixels(scene->WaveMap);
+    std::set<TColor32> seen(all.begin(), all.end());
     EXPECT_EQ(seen, (std::set<TColor32>{0, ColourOfRegionIndex(1), ColourOfRegionIndex(5)})) << tw;
   }
 }
@@ -76,9 +80,9 @@ TEST(ResizerTest, BackgroundIsInterpolatedOrCopied) {
   EXPECT_LT(bg.Pixel(3, 0) & 0xFF, 0xC8u);
 
   auto same = test::MakeScene(30, 20);
-  const TPixels before = same->Background.Bits;
+  const std::vector<TColor32> before = Pixels(same->Background);
   FitProjectToScreen(true, *same, 30, 20);
-  EXPECT_EQ(same->Background.Bits, before);
+  EXPECT_EQ(Pixels(same->Background), before);
 }
 
 TEST(ResizerTest, EmptyBackgroundIsLeftUnchanged) {

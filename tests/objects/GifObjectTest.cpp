@@ -210,7 +210,7 @@ TEST_F(GifObjectTest, OversizedAndBrokenGifsStayInvisible) {
   const std::string two = ThreeColours(10);
   for (size_t n = 0; n < two.size(); n += 7) {
     TGifObject& obj = Start(two.substr(0, n));
-    EXPECT_EQ(size_t(obj.PicWidth) * size_t(obj.PicHeight), obj.Picture.Bits.size()) << n;
+    EXPECT_EQ(size_t(obj.PicWidth) * size_t(obj.PicHeight), size_t(obj.Picture.Width()) * size_t(obj.Picture.Height())) << n;
     PixelAfter(obj, 1000);
   }
 }
@@ -263,7 +263,7 @@ class AnimObjectsDriverTest : public ::testing::Test {
           const TObjectView v = obj->View();
           if (v.Displayed) obj->Draw(frame, v);
         }
-        frames.insert(frames.end(), frame.Bits.begin(), frame.Bits.end());
+        frame.ForEachPixel([&](TColor32 p) { frames.push_back(p); });
       }
     }
     return frames;

@@ -6,6 +6,9 @@
 
 #include "platform/Drawing.hpp"
 #include "platform/Random.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -44,7 +47,7 @@ TEST(SteppedLine, LinesAcrossTheWholeCoordinateRangeFinish) {
     DrawSteppedLine(bmp, c.x1, c.y1, c.x2, c.y2, ink);
     EXPECT_EQ(bmp.Pixel(c.px, c.py), ink) << c.x1 << "," << c.y1;
     int inked = 0;
-    for (TColor32 p : bmp.Bits) inked += p == ink;
+    for (TColor32 p : Pixels(bmp)) inked += p == ink;
     EXPECT_EQ(inked, 8) << c.x1 << "," << c.y1;
   }
 }

@@ -78,7 +78,7 @@ TEST(PictureCodecs, CmykJpegsDecodeToColours) {
     TBitmap32 b;
     std::string error;
     ASSERT_TRUE(DecodeJpeg(bytes.data(), bytes.size(), b, &error)) << error;
-    ASSERT_EQ(b.Width, 16);
+    ASSERT_EQ(b.Width(), 16);
     const TColor32 p = b.Pixel(5, 3);
     EXPECT_EQ(p >> 24, 255u);
     EXPECT_TRUE(Near(uint8_t(p >> 16), 200) && Near(uint8_t(p >> 8), 100) && Near(uint8_t(p), 50)) << std::hex << p;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "platform/Drawing.hpp"
 #include "platform/PictureDecoding.hpp"
 #include "platform/codecs/PictureEncoding.hpp"
 #include "platform/codecs/StillDecoders.hpp"
@@ -32,7 +33,7 @@ TEST(PictureCodecs, PngRoundTripKeepsPixelsAndAlphaPlane) {
   EXPECT_EQ(r.Format, TImageFormat::Png);
   const TDecodedImage& d = r.Image();
   ASSERT_TRUE(d.HasAlpha);
-  EXPECT_EQ(d.Pixels.Width, 7);
+  EXPECT_EQ(d.Pixels.Width(), 7);
   EXPECT_EQ(d.Alpha[size_t(3 * 7 + 2)], 40);
   EXPECT_EQ(d.Pixels.Pixel(2, 3), Color32(255, 10, 20, 30));  // picture opaque, alpha kept apart
   EXPECT_EQ(d.Pixels.Pixel(6, 4), b.Pixel(6, 4));
@@ -43,14 +44,32 @@ TEST(PictureCodecs, PngRoundTripKeepsPixelsAndAlphaPlane) {
   EXPECT_TRUE(o.Image().Alpha.empty());
 }
 
+// A view of a window's memory (rows further apart than the picture is wide) encodes to the same
+// bytes as a picture of its own with the same pixels, in every encoder and effort.
+TEST(PictureCodecs, AViewEncodesLikeAPictureOfItsOwn) {
+  const TBitmap32 own = Gradient(9, 6);
+  constexpr int32_t kPitch = 13;
+  std::vector<TColor32> memory(size_t(kPitch) * 6, 0x12345678u);
+  TBitmap32 view = TBitmap32::ViewOf(memory.data(), 9, 6, kPitch);
+  CopyRect(view, 0, 0, own, 0, 0, 9, 6);
+  ASSERT_TRUE(view.IsView());
+  for (const bool alpha : {false, true})
+    for (const TPngEffort effort : {TPngEffort::Small, TPngEffort::Fast}) {
+      const std::vector<uint8_t> bytes = EncodePng(view, alpha, effort);
+      EXPECT_FALSE(bytes.empty()) << alpha;
+      EXPECT_EQ(bytes, EncodePng(own, alpha, effort)) << alpha;
+    }
+  EXPECT_EQ(EncodeJpeg(view), EncodeJpeg(own));
+}
+
 TEST(PictureCodecs, JpegRoundTripIsClose) {
   TBitmap32 b = Gradient(32, 16);
   TPictureResult r = DecodePicture(EncodeJpeg(b, 95));
   ASSERT_TRUE(r) << r.Error();
   EXPECT_EQ(r.Format, TImageFormat::Jpeg);
   const TBitmap32& d = r.Image().Pixels;
-  ASSERT_EQ(d.Width, 32);
-  ASSERT_EQ(d.Height, 16);
+  ASSERT_EQ(d.Width(), 32);
+  ASSERT_EQ(d.Height(), 16);
   EXPECT_FALSE(r.Image().HasAlpha);
   EXPECT_EQ(AlphaOf(d.Pixel(5, 5)), 255);
   EXPECT_NEAR(RedOf(d.Pixel(20, 8)), RedOf(b.Pixel(20, 8)), 8);

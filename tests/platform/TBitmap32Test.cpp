@@ -14,10 +14,9 @@ TEST(TBitmap32View, DrawsLikeAPictureOfItsOwnAndLeavesTheRestOfTheRowsAlone) {
   constexpr int32_t kW = 30, kH = 20, kPitch = 37;
   constexpr TColor32 kGuard = 0xDEADBEEF;
   std::vector<TColor32> memory(size_t(kPitch) * kH, kGuard);
-  TBitmap32 view, own(kW, kH);
-  view.View(memory.data(), kW, kH, kPitch);
+  TBitmap32 view = TBitmap32::ViewOf(memory.data(), kW, kH, kPitch), own(kW, kH);
   ASSERT_TRUE(view.IsView());
-  EXPECT_TRUE(view.Bits.empty());
+  EXPECT_EQ(view.RowPitch(), kPitch);
   EXPECT_EQ(view.Row(2), memory.data() + 2 * kPitch);
 
   TBitmap32 picture(12, 9);
@@ -43,7 +42,8 @@ TEST(TBitmap32View, DrawsLikeAPictureOfItsOwnAndLeavesTheRestOfTheRowsAlone) {
   TBitmap32 copy;
   copy.Assign(view);
   EXPECT_FALSE(copy.IsView());
-  ASSERT_EQ(copy.Bits.size(), size_t(kW * kH));
+  EXPECT_EQ(copy.RowPitch(), kW);
+  EXPECT_TRUE(copy.SamePixels(view));
   EXPECT_EQ(copy.Pixel(29, 19), own.Pixel(29, 19));
   view.SetSize(4, 4, 9);
   EXPECT_FALSE(view.IsView());
@@ -51,10 +51,9 @@ TEST(TBitmap32View, DrawsLikeAPictureOfItsOwnAndLeavesTheRestOfTheRowsAlone) {
   EXPECT_EQ(memory[0], 0xFF00FF00u);
 
   // No memory, or rows closer than the width: an empty picture.
-  view.View(nullptr, kW, kH, kPitch);
-  EXPECT_TRUE(view.Empty());
-  view.View(memory.data(), kW, kH, kW - 1);
-  EXPECT_TRUE(view.Empty());
+  EXPECT_TRUE(TBitmap32::ViewOf(nullptr, kW, kH, kPitch).Empty());
+  EXPECT_TRUE(TBitmap32::ViewOf(memory.data(), kW, kH, kW - 1).Empty());
+  EXPECT_FALSE(TBitmap32::ViewOf(memory.data(), kW, kH, kW - 1).IsView());
 }
 
 }  // namespace

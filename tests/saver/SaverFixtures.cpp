@@ -11,7 +11,7 @@ namespace lumi::test {
 std::vector<uint8_t> SceneContainer(const TSceneSpec& sceneSpec) {
   TProjectData data;
   data.Title = sceneSpec.Title;
-  data.RegionMap = EmptyRunMap(sceneSpec.Background.Width, sceneSpec.Background.Height);
+  data.RegionMap = EmptyRunMap(sceneSpec.Background.Width(), sceneSpec.Background.Height());
   data.BackgroundJpeg = EncodeJpeg(sceneSpec.Background, 95);
   data.Weather = sceneSpec.Weather;
   for (size_t i = 0; i < sceneSpec.Sounds.size() && i < data.Sounds.size(); ++i) data.Sounds[i] = sceneSpec.Sounds[i];
@@ -112,10 +112,10 @@ void TFakeWindow::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<
   LastChanged.assign(changed.begin(), changed.end());
   LastSource = &frame;
   if (KeepsScreen) {
-    if (Screen.Width != Width || Screen.Height != Height) Screen.SetSize(Width, Height, 0xFF000000u);
+    if (Screen.Width() != Width || Screen.Height() != Height) Screen.SetSize(Width, Height, 0xFF000000u);
     for (const TRect& r : changed)
-      for (int32_t fy = std::max(r.Top, 0); fy < std::min(r.Bottom, frame.Height); ++fy)
-        for (int32_t fx = std::max(r.Left, 0); fx < std::min(r.Right, frame.Width); ++fx)
+      for (int32_t fy = std::max(r.Top, 0); fy < std::min(r.Bottom, frame.Height()); ++fy)
+        for (int32_t fx = std::max(r.Left, 0); fx < std::min(r.Right, frame.Width()); ++fx)
           if (Screen.Contains(x + fx, y + fy)) Screen.Pixel(x + fx, y + fy) = frame.Pixel(fx, fy);
   }
   if (OnPaint) OnPaint();
@@ -133,7 +133,7 @@ void TFakeWindow::PaintScreen(int32_t index, const TBitmap32& frame, int32_t x, 
   }
   MorePaints.resize(MoreScreens.size());
   TScreenPaint& p = MorePaints.at(size_t(index - 1));
-  p = {p.Count + 1, &frame, frame.Width, frame.Height, x, y};
+  p = {p.Count + 1, &frame, frame.Width(), frame.Height(), x, y};
 }
 
 TFrameMemory TFakeWindow::FrameMemory(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -61,8 +61,8 @@ TEST_P(SaverIsRender, EveryPaintedFrameIsTheRenderersFrameForTheSameTime) {
     const TBitmap32& want = reference.Engine->OutputBitmap();
     const TScreenPoint at = reference.Place(c.ScreenW, c.ScreenH);
     int32_t differing = 0;
-    for (int32_t y = 0; y < Window.Screen.Height; ++y)
-      for (int32_t x = 0; x < Window.Screen.Width; ++x) {
+    for (int32_t y = 0; y < Window.Screen.Height(); ++y)
+      for (int32_t x = 0; x < Window.Screen.Width(); ++x) {
         const bool inFrame = want.Contains(x - at.X, y - at.Y);
         const TColor32 expected = inFrame ? want.Pixel(x - at.X, y - at.Y) : 0xFF000000u;
         differing += Window.Screen.Pixel(x, y) != expected;

@@ -16,6 +16,7 @@
 #include "saver/SaverWindowProbe.hpp"
 #include "scene/uZRProject.hpp"
 #include "support/TempDir.hpp"
+#include "support/BitmapPixels.hpp"
 
 using namespace lumi;
 using namespace lumi::test;
@@ -29,7 +30,7 @@ bool NearColour(TColor32 a, TColor32 b, int tol = 12) {
 }
 
 bool AllBlack(const TBitmap32& frame) {
-  for (TColor32 c : frame.Bits)
+  for (TColor32 c : Pixels(frame))
     if ((c & 0xFFFFFF) != 0) return false;
   return true;
 }
@@ -133,8 +134,8 @@ TEST_F(StndAlneScr, ShowsTheSceneFullScreenAndCentresAnUnstretchedPicture) {
   ASSERT_EQ(Window.Paints, 1);
   EXPECT_EQ(Window.LastX, (1024 - 64) / 2);
   EXPECT_EQ(Window.LastY, (768 - 48) / 2);
-  ASSERT_EQ(Window.LastFrame.Width, 64);
-  ASSERT_EQ(Window.LastFrame.Height, 48);
+  ASSERT_EQ(Window.LastFrame.Width(), 64);
+  ASSERT_EQ(Window.LastFrame.Height(), 48);
   EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(32, 24), sceneSpec.Background.Pixel(32, 24)));
   // The window is told which parts of the frame changed: all of it, for now.
   EXPECT_EQ(Window.LastChanged, (std::vector<TRect>{{0, 0, 64, 48}}));
@@ -174,8 +175,8 @@ TEST_F(StndAlneScr, FitsAndPlacesThePictureAsTheStretchSettingsSay) {
     Settings("Fit.ini", c.settings);
     Show(exe);
     Frame();
-    EXPECT_EQ(Window.LastFrame.Width, c.w) << c.settings;
-    EXPECT_EQ(Window.LastFrame.Height, c.h) << c.settings;
+    EXPECT_EQ(Window.LastFrame.Width(), c.w) << c.settings;
+    EXPECT_EQ(Window.LastFrame.Height(), c.h) << c.settings;
     EXPECT_EQ(Window.LastX, c.x) << c.settings;
     EXPECT_EQ(Window.LastY, c.y) << c.settings;
     CloseAndDestroy();
@@ -294,14 +295,14 @@ TEST_F(StndAlneScr, StandAlonePlayerIsASceneSizedWindowScaledEveryFrame) {
   EXPECT_TRUE(Window.CursorVisible);
   EXPECT_FALSE(Window.OnTop);
   ASSERT_TRUE(Probe::BackBuffer(form));
-  EXPECT_EQ(Probe::BackBuffer(form)->Width, 64);
+  EXPECT_EQ(Probe::BackBuffer(form)->Width(), 64);
 
   Frame();
-  EXPECT_EQ(Window.LastFrame.Width, 64);
+  EXPECT_EQ(Window.LastFrame.Width(), 64);
   Window.UserResize(200, 90);
   Frame();
-  ASSERT_EQ(Window.LastFrame.Width, 200);
-  ASSERT_EQ(Window.LastFrame.Height, 90);
+  ASSERT_EQ(Window.LastFrame.Width(), 200);
+  ASSERT_EQ(Window.LastFrame.Height(), 90);
   EXPECT_EQ(Window.LastX, 0);
   EXPECT_TRUE(NearColour(Window.LastFrame.Pixel(199, 89), sceneSpec.Background.Pixel(63, 47)));
   CloseAndDestroy();
@@ -375,8 +376,8 @@ TEST_F(StndAlneScr, EveryScreenShowsTheSceneFittedToItsSize) {
     for (const TFakeWindow::TScreenPaint& p : Window.MorePaints) EXPECT_EQ(p.Count, 2);
     EXPECT_EQ(Window.MorePaints[0].Source == Window.LastSource, c.secondSharesPrimary);
     EXPECT_NE(Window.MorePaints[1].Source, Window.LastSource);
-    EXPECT_EQ(Window.MorePaints[0].Width, Window.LastFrame.Width);
-    EXPECT_EQ(Window.MorePaints[0].Height, Window.LastFrame.Height);
+    EXPECT_EQ(Window.MorePaints[0].Width, Window.LastFrame.Width());
+    EXPECT_EQ(Window.MorePaints[0].Height, Window.LastFrame.Height());
     const TFakeWindow::TScreenPaint& small = Window.MorePaints[1];
     EXPECT_EQ((std::vector<int32_t>{small.X, small.Y, small.Width, small.Height}),
               (std::vector<int32_t>{c.smallX, c.smallY, c.smallW, c.smallH}));
@@ -398,7 +399,7 @@ TEST_F(StndAlneScr, AScreenOfAnotherSizePlaysTheLoadedSceneWithoutReadingItAgain
   EXPECT_EQ(added->Project, Probe::Scene(form).Project);
   EXPECT_EQ(added->Engine->Width, 1280);
   EXPECT_EQ(Probe::Scene(form).Engine->Width, 1024);
-  EXPECT_EQ(Probe::Scene(form).Project->Background.Width, 64);
+  EXPECT_EQ(Probe::Scene(form).Project->Background.Width(), 64);
   Frame();
   ASSERT_EQ(Window.MorePaints.size(), 1u);
   EXPECT_EQ(Window.MorePaints[0].Width, 1280);
@@ -469,7 +470,7 @@ TEST_F(StndAlneScr, PlayersComposeIntoTheMemoryTheWindowLends) {
   EXPECT_FALSE(AllBlack(Window.LastFrame));
   // The 64x48 scene fitted into 1000x600 keeps its shape: 800x600 at (100, 0).
   EXPECT_EQ(Window.LastX, 100);
-  EXPECT_EQ(Window.LastFrame.Width, 800);
+  EXPECT_EQ(Window.LastFrame.Width(), 800);
   const int32_t pitch = 1000 + TFakeWindow::kMemoryPad;
   const std::vector<TColor32>& memory = Window.Memory[0];
   for (int32_t y = 0; y < 600; ++y)
@@ -512,7 +513,7 @@ TEST_F(StndAlneScr, HostedInAnotherWindowKeepsTheFullScreenRulesWhateverTheName)
   EXPECT_EQ(Window.Bounds.back(), (std::vector<int32_t>{0, 0, 1024, 768}));
   EXPECT_FALSE(Probe::Scene(*Form).Engine->ShowClock);  // an ".exe" file never shows the clock
   Frame();
-  EXPECT_EQ(Window.LastFrame.Width, 1024);
+  EXPECT_EQ(Window.LastFrame.Width(), 1024);
   // A folder of its own, leased while it runs: XScreenSaver runs one player per monitor.
   const std::string own = "Hosted.exe-" + std::to_string(ProcessId());
   EXPECT_EQ(Probe::SceneFolder(*Form), Runtime.Path() + own + kSystemSeparator);

@@ -10,6 +10,9 @@
 #include "scene/ProjectWriter.hpp"
 #include "scene/uFileIO.hpp"
 #include "support/TempDir.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -43,12 +46,12 @@ TEST(FileIOLoader, HandLaidReferenceFileLoadsCompletely) {
 
   TBitmap32 bg, map;
   loader.GetBackground(bg);
-  EXPECT_EQ(bg.Width, 721);
-  EXPECT_EQ(bg.Height, 495);
+  EXPECT_EQ(bg.Width(), 721);
+  EXPECT_EQ(bg.Height(), 495);
   loader.GetWaveMap(map);
-  ASSERT_EQ(map.Width, 721);
-  ASSERT_EQ(map.Height, 495);
-  for (TColor32 px : map.Bits) ASSERT_EQ(px, 0u);
+  ASSERT_EQ(map.Width(), 721);
+  ASSERT_EQ(map.Height(), 495);
+  for (TColor32 px : Pixels(map)) ASSERT_EQ(px, 0u);
 
   TWeatherParam w;
   loader.GetWeatherParam(w);
@@ -330,9 +333,9 @@ TEST(FileIORunMap, DecodesRunsRowByRow) {
       continue;
     }
     ASSERT_NO_THROW(DecodeRunMap(c.map, bmp));
-    ASSERT_EQ(size_t(bmp.Width) * size_t(bmp.Height), c.indices.size());
+    ASSERT_EQ(size_t(bmp.Width()) * size_t(bmp.Height()), c.indices.size());
     for (size_t i = 0; i < c.indices.size(); ++i) {
-      TColor32 px = bmp.Bits[i];
+      TColor32 px = bmp.Pixel(int32_t(i % size_t(bmp.Width())), int32_t(i / size_t(bmp.Width())));
       if (c.indices[i] < 0)
         EXPECT_EQ(px, 0x00FFFFFFu) << i;
       else

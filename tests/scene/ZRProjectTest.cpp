@@ -8,6 +8,9 @@
 #include "scene/ProjectWriter.hpp"
 #include "scene/uZRProject.hpp"
 #include "support/TempDir.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -37,7 +40,7 @@ TEST(ZRProjectLoad, HandLaidReferenceFile) {
   EXPECT_EQ(p.Title, "Lakeside");
   EXPECT_EQ(p.DesignWidth, 721);
   EXPECT_EQ(p.DesignHeight, 495);
-  EXPECT_EQ(p.WaveMap.Width, 721);
+  EXPECT_EQ(p.WaveMap.Width(), 721);
   EXPECT_EQ(p.Speed, 140);  // a load leaves the speed alone
   EXPECT_EQ(p.SoundCount(), 0);
   EXPECT_EQ(p.Weather.Kind, 0);
@@ -118,8 +121,8 @@ TEST(ZRProjectLoad, BytesInMemoryLoadLikeTheSameFile) {
     if (auto at = expected.find(path); at != std::string::npos) expected.replace(at, path.size(), "<memory>");
     EXPECT_EQ(fromBytes.LastError, expected);
     EXPECT_EQ(fromBytes.Title, fromFile.Title);
-    EXPECT_EQ(fromBytes.Background.Bits, fromFile.Background.Bits);
-    EXPECT_EQ(fromBytes.WaveMap.Bits, fromFile.WaveMap.Bits);
+    EXPECT_EQ(Pixels(fromBytes.Background), Pixels(fromFile.Background));
+    EXPECT_EQ(Pixels(fromBytes.WaveMap), Pixels(fromFile.WaveMap));
     EXPECT_EQ(fromBytes.Objects.Items.size(), fromFile.Objects.Items.size());
     EXPECT_EQ(fromBytes.SoundCount(), fromFile.SoundCount());
     EXPECT_EQ(fromBytes.ExtraInfo.ExeFileName, fromFile.ExtraInfo.ExeFileName);

@@ -9,6 +9,9 @@
 #include "settings/ConfigLayout.hpp"
 #include "settings/FConfig.hpp"
 #include "support/TempDir.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -121,8 +124,8 @@ TEST_F(ConfigDialog, WithoutASettingsFileShowsTheDefaultsAndTheScene) {
   EXPECT_TRUE(Controls.Messages.empty());
   // The still picture: the background squeezed into the preview.
   ASSERT_EQ(Controls.Previews, 1);
-  EXPECT_EQ(Controls.LastPreview.Width, 243);
-  EXPECT_EQ(Controls.LastPreview.Height, 180);
+  EXPECT_EQ(Controls.LastPreview.Width(), 243);
+  EXPECT_EQ(Controls.LastPreview.Height(), 180);
   // The background went through JPEG: near its colour.
   const TColor32 seen = Controls.LastPreview.Pixel(120, 90), authored = sceneSpec.Background.Pixel(32, 24);
   EXPECT_NEAR(RedOf(seen), RedOf(authored), 8);
@@ -206,7 +209,7 @@ TEST_F(ConfigDialog, AutoPreviewPlaysTheSceneSilentWithWeatherAndNoClockAtOneFra
     SimClock.Advance(wait);
   }
   EXPECT_EQ(Controls.Previews, before + 20);
-  EXPECT_NE(Controls.LastPreview.Bits, first.Bits);  // the snow moved
+  EXPECT_NE(Pixels(Controls.LastPreview), Pixels(first));  // the snow moved
   SimClock.Advance(100);
   EXPECT_EQ(Form->tmrAnimTimer(), 1u);
   // A timer that fires a little before the frame is due waits the period, not a wrapped moment.
@@ -216,7 +219,7 @@ TEST_F(ConfigDialog, AutoPreviewPlaysTheSceneSilentWithWeatherAndNoClockAtOneFra
   // Unticking stops it; the last frame stays.
   Controls.Click(TConfigCheck::AutoPreview);
   EXPECT_FALSE(Controls.TimerOn);
-  EXPECT_EQ(Controls.LastPreview.Width, 243);
+  EXPECT_EQ(Controls.LastPreview.Width(), 243);
 }
 
 TEST_F(ConfigDialog, TheTrackBarStopsThePreviewAndResetOnlyActsOnAChange) {

@@ -55,8 +55,8 @@ TEST(SoakPlay, DemoSceneForTwoSimulatedHoursStaysFlat) {
       }
     }
     const TBitmap32& frame = player.Engine->OutputBitmap();
-    EXPECT_EQ(frame.Width, kScreenWidth);
-    EXPECT_EQ(frame.Height, kScreenHeight);
+    EXPECT_EQ(frame.Width(), kScreenWidth);
+    EXPECT_EQ(frame.Height(), kScreenHeight);
     EXPECT_GT(changed, 0u);  // the scene kept moving
   }
   EXPECT_EQ(samples.size(), size_t(kPlayMs / kSampleMs));

@@ -62,7 +62,7 @@ TEST(CanvasView, ComposeTintsRegionPixelsHalfAndOnlyWithTheOverlay) {
   v.ShowPicture(4, 2);  // 100 %, two grey columns either side
   TBitmap32 out;
   ComposeCanvas(photo, map, true, v, out);
-  ASSERT_EQ(out.Width, 8);
+  ASSERT_EQ(out.Width(), 8);
   const TColor32 ground = out.Pixel(0, 0);
   EXPECT_EQ(out.Pixel(1, 1), ground);
   EXPECT_NE(ground, 0xFF000000u);

@@ -11,8 +11,8 @@ namespace {
 // The map as rows of characters: '.' for 0, 'x' for anything else.
 std::string Rows(const TBitmap32& map) {
   std::string out;
-  for (int32_t y = 0; y < map.Height; ++y) {
-    for (int32_t x = 0; x < map.Width; ++x) out += map.Pixel(x, y) ? 'x' : '.';
+  for (int32_t y = 0; y < map.Height(); ++y) {
+    for (int32_t x = 0; x < map.Width(); ++x) out += map.Pixel(x, y) ? 'x' : '.';
     out += '\n';
   }
   return out;

@@ -9,6 +9,9 @@
 #include "scene/ProjectWriter.hpp"
 #include "scene/uFileIO.hpp"
 #include "support/TempDir.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -29,12 +32,12 @@ struct TSnapshot {
   std::vector<TColor32> Map;
   bool operator==(const TSnapshot&) const = default;
 };
-TSnapshot Snap(const TSceneDocument& doc) { return {doc.Description().Ini.Text(), {doc.RegionMap().Bits.begin(), doc.RegionMap().Bits.end()}}; }
+TSnapshot Snap(const TSceneDocument& doc) { return {doc.Description().Ini.Text(), Pixels(doc.RegionMap())}; }
 
 int32_t CountRegion(const TSceneDocument& doc, int32_t region) {
   int32_t n = 0;
-  for (int32_t y = 0; y < doc.RegionMap().Height; ++y)
-    for (int32_t x = 0; x < doc.RegionMap().Width; ++x) n += doc.RegionAt({x, y}) == region;
+  for (int32_t y = 0; y < doc.RegionMap().Height(); ++y)
+    for (int32_t x = 0; x < doc.RegionMap().Width(); ++x) n += doc.RegionAt({x, y}) == region;
   return n;
 }
 
@@ -55,8 +58,8 @@ TEST_F(SceneDocument, APhotoOpensAsANewSceneWithoutWater) {
   EXPECT_EQ(Doc.Name(), "Lake");
   EXPECT_FALSE(Doc.Modified());
   EXPECT_FALSE(Doc.CanUndo());
-  EXPECT_EQ(Doc.Photo().Width, 6);
-  EXPECT_EQ(Doc.Photo().Bits, LakePhoto().Bits);
+  EXPECT_EQ(Doc.Photo().Width(), 6);
+  EXPECT_EQ(Pixels(Doc.Photo()), Pixels(LakePhoto()));
   EXPECT_EQ(CountRegion(Doc, 0), 24);
   const TWaveParam w = Doc.Waves(1), lake = NewRegionWaves();
   EXPECT_EQ(std::tie(w.Amplitude, w.Frequency, w.WaveSpeed, w.Ripple, w.Reflection),
@@ -200,10 +203,10 @@ TEST_F(SceneDocument, SaveThenOpenGivesTheSameDocument) {
   TSceneDocument again;
   again.Open(Dir.File("saved/scene.ini"));
   EXPECT_EQ(again.Description().Ini.Text(), Doc.Description().Ini.Text());
-  EXPECT_EQ(again.RegionMap().Bits, Doc.RegionMap().Bits);
+  EXPECT_EQ(Pixels(again.RegionMap()), Pixels(Doc.RegionMap()));
   EXPECT_EQ(again.Name(), "Evening");
   EXPECT_EQ(again.Value("Scene", "Description"), "two\nlines");
-  EXPECT_EQ(again.Photo().Bits, Doc.Photo().Bits);
+  EXPECT_EQ(Pixels(again.Photo()), Pixels(Doc.Photo()));
   EXPECT_FALSE(again.Modified());
   for (const auto& [name, bytes] : again.Description().Files) {
     const auto* mine = Doc.Description().FileBytes(name);
@@ -243,7 +246,7 @@ TEST_F(SceneDocument, OpensEveryKindOfSceneFile) {
     TSceneDocument doc;
     doc.Open(Dir.File(c.File));
     EXPECT_EQ(doc.Name(), c.Name);
-    EXPECT_EQ(doc.Photo().Width, c.Width);
+    EXPECT_EQ(doc.Photo().Width(), c.Width);
     EXPECT_EQ(CountRegion(doc, 4), c.Region4);
     EXPECT_FALSE(doc.Modified());
   }

@@ -10,6 +10,9 @@
 #include "saver/SaverFixtures.hpp"
 #include "studio/PreviewSound.hpp"
 #include "support/TempDir.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -59,8 +62,8 @@ TEST_F(ScenePreview, PlaysTheSceneInMemoryFittedIntoTheCanvas) {
   EXPECT_EQ(preview.MediaFolder(), "") << "a scene without objects or sounds needs no files";
   const TBitmap32* frame = preview.NextFrame();
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->Width, 128) << "64 x 48 fitted into 128 x 128, proportions kept";
-  EXPECT_EQ(frame->Height, 96);
+  EXPECT_EQ(frame->Width(), 128) << "64 x 48 fitted into 128 x 128, proportions kept";
+  EXPECT_EQ(frame->Height(), 96);
   preview.Stop();
   EXPECT_FALSE(preview.Playing());
   EXPECT_EQ(preview.NextFrame(), nullptr);
@@ -97,7 +100,7 @@ TEST_F(ScenePreview, AWaveChangeShowsInTheNextFrameWithoutAStart) {
   preview.Start(Doc, {}, 64, 48);
   const TProject* playing = preview.Project();
   const TBitmap32 first = *preview.NextFrame();
-  EXPECT_EQ(preview.NextFrame()->Bits, first.Bits) << "still water";
+  EXPECT_EQ(Pixels(*preview.NextFrame()), Pixels(first)) << "still water";
 
   TWaveParam w = Doc.Waves(1);
   w.Amplitude = 6;
@@ -107,7 +110,7 @@ TEST_F(ScenePreview, AWaveChangeShowsInTheNextFrameWithoutAStart) {
   EXPECT_TRUE(preview.UpdateWaves(Doc));
   EXPECT_EQ(preview.Project(), playing) << "the same engine and project play on";
   EXPECT_EQ(preview.Project()->WaveParams[0].Amplitude, 6);
-  EXPECT_NE(preview.NextFrame()->Bits, first.Bits) << "the waves show in the next frame";
+  EXPECT_NE(Pixels(*preview.NextFrame()), Pixels(first)) << "the waves show in the next frame";
 
   // The jitter is only taken at the start: the preview keeps playing as it was.
   w.Jitter = 3;

@@ -84,7 +84,7 @@ TEST_F(PackCommand, PackUnpackRoundTrip) {
   EXPECT_EQ(sounds[1].MinDelay, 5);
   TBitmap32 bg;
   loader.GetBackground(bg);
-  EXPECT_EQ(bg.Width, 6);
+  EXPECT_EQ(bg.Width(), 6);
   EXPECT_NE(loader.ObjectsText.find("[Obj1]\r\nMoveAreaRectright=5\r\nObjType=GIF\r\nFilename=bird.gif\r\nAnimSpeed=12"),
             std::string::npos)
       << loader.ObjectsText;

@@ -16,6 +16,9 @@
 #include "scene/ProjectWriter.hpp"
 #include "scene/uFileIO.hpp"
 #include "support/TempDir.hpp"
+#include "support/BitmapPixels.hpp"
+
+using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -91,9 +94,9 @@ TEST(EngineRenderCommandTest, ContainerFramesAreFittedDeterministicAndLeaveNothi
     std::snprintf(name, sizeof name, "frame-%04d.png", i);
     const TBitmap32 a = ReadPng(dir.File(std::string("a/") + name));
     const TBitmap32 b = ReadPng(dir.File(std::string("b/") + name));
-    ASSERT_EQ(a.Width, 96);
-    ASSERT_EQ(a.Height, 96);
-    EXPECT_EQ(a.Bits, b.Bits) << name;
+    ASSERT_EQ(a.Width(), 96);
+    ASSERT_EQ(a.Height(), 96);
+    EXPECT_EQ(Pixels(a), Pixels(b)) << name;
     // 48 x 32 fitted proportionally into 96 x 96 is 96 x 64, centred: black bands above and below.
     EXPECT_EQ(a.Pixel(50, 5) & 0xFFFFFF, 0u);
     EXPECT_EQ(a.Pixel(50, 90) & 0xFFFFFF, 0u);
@@ -151,7 +154,7 @@ TEST(EngineRenderCommandTest, VideoOnStandardOutputCarriesTheFramesInOrderAndNot
       std::snprintf(name, sizeof name, "png/frame-%04d.png", i);
       const TBitmap32 png = ReadPng(dir.File(name));
       frames.push_back(png);
-      const size_t plane = size_t(png.Width) * size_t(png.Height);
+      const size_t plane = size_t(png.Width()) * size_t(png.Height());
       ASSERT_EQ(stream.compare(at, 6, "FRAME\n"), 0) << "frame " << i;
       at += 6;
       ASSERT_GE(stream.size(), at + 3 * plane) << "frame " << i;
@@ -159,8 +162,9 @@ TEST(EngineRenderCommandTest, VideoOnStandardOutputCarriesTheFramesInOrderAndNot
       const uint8_t* u = y + plane;
       const uint8_t* v = u + plane;
       at += 3 * plane;
+      const std::vector<TColor32> pixels = Pixels(png);
       for (size_t p = 0; p < plane; ++p) {
-        const TYuv want = Bt601(png.Bits[p]);
+        const TYuv want = Bt601(pixels[p]);
         ASSERT_LE(std::fabs(y[p] - want.Y), 1.0) << "frame " << i << " pixel " << p;
         ASSERT_LE(std::fabs(u[p] - want.U), 1.0) << "frame " << i << " pixel " << p;
         ASSERT_LE(std::fabs(v[p] - want.V), 1.0) << "frame " << i << " pixel " << p;
@@ -168,7 +172,7 @@ TEST(EngineRenderCommandTest, VideoOnStandardOutputCarriesTheFramesInOrderAndNot
     }
     EXPECT_EQ(at, stream.size()) << "bytes after the last frame";
     // Moving snow and waves: frames out of order would not match the files above.
-    EXPECT_NE(frames[0].Bits, frames[2].Bits);
+    EXPECT_NE(Pixels(frames[0]), Pixels(frames[2]));
   }
 }
 
@@ -181,8 +185,8 @@ TEST(EngineRenderCommandTest, ProjectFileAtItsOwnSizeAndClearErrors) {
   ASSERT_TRUE(WriteFileBytes(path, project.data(), project.size()));
   ASSERT_EQ(RunTool(path + " --frames 2 --out " + dir.File("o") + " --frame-ms 40 --speed 50", tmp), 0);
   const TBitmap32 frame = ReadPng(dir.File("o/frame-0002.png"));
-  EXPECT_EQ(frame.Width, 48);
-  EXPECT_EQ(frame.Height, 32);
+  EXPECT_EQ(frame.Width(), 48);
+  EXPECT_EQ(frame.Height(), 32);
 
   std::string log;
   EXPECT_EQ(RunTool(path + " --frames 0 --out " + dir.File("o"), tmp, &log), 2);

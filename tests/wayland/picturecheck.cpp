@@ -61,15 +61,15 @@ int Compare(const char* shotPath, const char* expectedPath) {
   const auto shot = ReadPicture(shotPath);
   const auto expected = ReadPicture(expectedPath);
   if (!shot || !expected) return 1;
-  std::printf("%dx%d %dx%d ", shot->Width, shot->Height, expected->Width, expected->Height);
-  if (shot->Width != expected->Width || shot->Height != expected->Height) {
+  std::printf("%dx%d %dx%d ", shot->Width(), shot->Height(), expected->Width(), expected->Height());
+  if (shot->Width() != expected->Width() || shot->Height() != expected->Height()) {
     std::printf("- - -\n");
     return 0;
   }
   double sum = 0;
   long off = 0, lit = 0;
-  for (int y = 0; y < shot->Height; ++y)
-    for (int x = 0; x < shot->Width; ++x) {
+  for (int y = 0; y < shot->Height(); ++y)
+    for (int x = 0; x < shot->Width(); ++x) {
       const auto a = shot->Pixel(x, y), b = expected->Pixel(x, y);
       const int d[3] = {std::abs(lumi::RedOf(a) - lumi::RedOf(b)), std::abs(lumi::GreenOf(a) - lumi::GreenOf(b)),
                         std::abs(lumi::BlueOf(a) - lumi::BlueOf(b))};
@@ -77,7 +77,7 @@ int Compare(const char* shotPath, const char* expectedPath) {
       if (d[0] > 16 || d[1] > 16 || d[2] > 16) ++off;
       if (lumi::RedOf(a) > 24 || lumi::GreenOf(a) > 24 || lumi::BlueOf(a) > 24) ++lit;
     }
-  const long pixels = long(shot->Width) * shot->Height;
+  const long pixels = long(shot->Width()) * shot->Height();
   std::printf("%.2f %ld %ld\n", pixels ? sum / (3.0 * double(pixels)) : 0.0, pixels ? off * 1000 / pixels : 0,
               pixels ? lit * 1000 / pixels : 0);
   return 0;

@@ -23,6 +23,7 @@
 #include "scene/uFileIO.hpp"
 #include "support/TempDir.hpp"
 #include "window/X11TestSupport.hpp"
+#include "support/BitmapPixels.hpp"
 
 using namespace lumi;
 using namespace lumi::test;
@@ -165,13 +166,13 @@ TEST_F(ConfigDialogWindow, OkWritesWhatTheControlsShowAfterALivePreview) {
   Click(dialog, kClockPos);
   XDoTool("key Down Return");  // one below the stored Top Right
   Click(dialog, kAutoPreview);
-  ASSERT_TRUE(WaitFor([&] { return PreviewOf(Grab(D, dialog)).Bits != still.Bits; }, kStartMs))
+  ASSERT_TRUE(WaitFor([&] { return Pixels(PreviewOf(Grab(D, dialog))) != Pixels(still); }, kStartMs))
       << "the preview does not play";
   const TBitmap32 first = PreviewOf(Grab(D, dialog));
   struct timespec pause {0, 300 * 1000 * 1000};
   nanosleep(&pause, nullptr);
   const TBitmap32 second = PreviewOf(Grab(D, dialog));
-  EXPECT_NE(first.Bits, second.Bits) << "the preview stopped after one frame";
+  EXPECT_NE(Pixels(first), Pixels(second)) << "the preview stopped after one frame";
   EXPECT_TRUE(Near(second.Pixel(60, 40), kRed, kPreviewTolerance));  // the sky above the water stays
 
   Click(dialog, kOk);

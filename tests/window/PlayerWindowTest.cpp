@@ -217,7 +217,7 @@ TEST_F(PlayerWindow, PreviewSqueezesTheBackgroundIntoAForeignWindow) {
   MapAndWait(host);
   ExpectCleanExit(*preview, "/P");
   const TBitmap32 shot = Grab(D, host);
-  ASSERT_EQ(shot.Width, 152);
+  ASSERT_EQ(shot.Width(), 152);
   EXPECT_TRUE(Near(shot.Pixel(1, 1), Color32(255, 220, 0, 0), 40));
   EXPECT_TRUE(Near(shot.Pixel(70, 110), Color32(255, 220, 0, 0), 40));
   EXPECT_TRUE(Near(shot.Pixel(80, 1), Color32(255, 0, 0, 220), 40));
@@ -332,8 +332,8 @@ TEST_F(PlayerWindow, HostedSaverRepaintsWhatWasExposedAndFitsANewSize) {
   std::string firstWrong;
   const auto wrongPixels = [&](Window win, int w, int h) {
     const TBitmap32 shot = Grab(D, win);
-    if (shot.Width != w || shot.Height != h) {
-      firstWrong = "a grab of " + std::to_string(shot.Width) + "x" + std::to_string(shot.Height);
+    if (shot.Width() != w || shot.Height() != h) {
+      firstWrong = "a grab of " + std::to_string(shot.Width()) + "x" + std::to_string(shot.Height());
       return w * h;
     }
     int wrong = 0;

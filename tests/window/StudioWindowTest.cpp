@@ -24,6 +24,7 @@
 #include "scene/uFileIO.hpp"
 #include "support/TempDir.hpp"
 #include "window/X11TestSupport.hpp"
+#include "support/BitmapPixels.hpp"
 
 using namespace lumi;
 using namespace lumi::test;
@@ -58,8 +59,8 @@ struct TBox {
 TBox PhotoOnScreen(Display* d, Window w) {
   const TBitmap32 grab = Grab(d, w);
   TBox b;
-  for (int y = 0; y < grab.Height; ++y)
-    for (int x = 0; x < grab.Width; ++x)
+  for (int y = 0; y < grab.Height(); ++y)
+    for (int x = 0; x < grab.Width(); ++x)
       if ((grab.Pixel(x, y) & 0xFFFFFFu) == (kPhotoColour & 0xFFFFFFu)) {
         b.Left = std::min(b.Left, x), b.Top = std::min(b.Top, y);
         b.Right = std::max(b.Right, x + 1), b.Bottom = std::max(b.Bottom, y + 1);
@@ -69,7 +70,7 @@ TBox PhotoOnScreen(Display* d, Window w) {
 
 int PhotoPixelsShown(Display* d, Window w) {
   int n = 0;
-  for (TColor32 c : Grab(d, w).Bits) n += (c & 0xFFFFFFu) == (kPhotoColour & 0xFFFFFFu);
+  for (TColor32 c : Pixels(Grab(d, w))) n += (c & 0xFFFFFFu) == (kPhotoColour & 0xFFFFFFu);
   return n;
 }
 
@@ -183,10 +184,10 @@ TEST_F(StudioWindow, PaintUndoPaintSaveThenThePackedSceneHasTheWater) {
 
   // The saved map: region 3 along the second stroke, nothing where the undone one was.
   const TBitmap32 m = SavedRegionMap(out);
-  ASSERT_EQ(m.Width, kPhotoW);
+  ASSERT_EQ(m.Width(), kPhotoW);
   int64_t region3 = 0, other = 0;
-  for (int y = 0; y < m.Height; ++y)
-    for (int x = 0; x < m.Width; ++x) {
+  for (int y = 0; y < m.Height(); ++y)
+    for (int x = 0; x < m.Width(); ++x) {
       const int32_t r = RegionOf(m.Pixel(x, y));
       if (r == 3) ++region3;
       else if (r != 0) ++other;
@@ -249,18 +250,18 @@ TEST_F(StudioWindow, WaterPaintedWithTheDefaultBrushMovesInTheRenderedSceneAndNo
                 .rfind("FAILED", 0),
             std::string::npos);
   const TBitmap32 m = SavedRegionMap(out);
-  ASSERT_EQ(m.Width, kPhotoW);
+  ASSERT_EQ(m.Width(), kPhotoW);
   auto frame = [&](int n) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%04d.png", n);
     return ReadPicture(frames + name);
   };
   const TBitmap32 first = frame(1);
-  ASSERT_EQ(first.Width, kPhotoW);
+  ASSERT_EQ(first.Width(), kPhotoW);
   int64_t moved = 0;
   for (int n = 2; n <= 8; ++n) {
     const TBitmap32 f = frame(n);
-    ASSERT_EQ(f.Width, kPhotoW) << n;
+    ASSERT_EQ(f.Width(), kPhotoW) << n;
     for (int32_t y = 0; y < kPhotoH; ++y)
       for (int32_t x = 0; x < kPhotoW; ++x) {
         if (f.Pixel(x, y) == first.Pixel(x, y)) continue;
@@ -332,7 +333,7 @@ TEST_F(StudioWindow, PanelsSetWeatherObjectsAndWavesAndThePreviewPlaysAWaveChang
   const auto previewShown = [&] {
     const TBitmap32 g = Grab(Dpy, w);
     int exact = 0, near = 0;
-    for (TColor32 c : g.Bits) {
+    for (TColor32 c : Pixels(g)) {
       exact += (c & 0xFFFFFFu) == (kPhotoColour & 0xFFFFFFu);
       near += Near(c, kPhotoColour, 40);
     }

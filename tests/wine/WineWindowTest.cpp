@@ -168,8 +168,8 @@ struct TCaptionInk {
   int First = -1, Last = -1;  // the caption's first and last columns
 };
 TCaptionInk CaptionInk(const TBitmap32& shot, const TProbedControl& box) {
-  const int left = std::max(box.Left, 0), right = std::min(box.Right, int(shot.Width));
-  const int top = std::max(box.Top, 0), bottom = std::min(box.Bottom, int(shot.Height));
+  const int left = std::max(box.Left, 0), right = std::min(box.Right, int(shot.Width()));
+  const int top = std::max(box.Top, 0), bottom = std::min(box.Bottom, int(shot.Height()));
   // The background: the colour most of the box shows.
   std::map<TColor32, int> counts;
   for (int y = top; y < bottom; ++y)

@@ -18,8 +18,8 @@ TBitmap32 Shrink(const TBitmap32& src, int w, int h) {
   TBitmap32 out(w, h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const int x0 = x * src.Width / w, x1 = (x + 1) * src.Width / w;
-      const int y0 = y * src.Height / h, y1 = (y + 1) * src.Height / h;
+      const int x0 = x * src.Width() / w, x1 = (x + 1) * src.Width() / w;
+      const int y0 = y * src.Height() / h, y1 = (y + 1) * src.Height() / h;
       uint64_t r = 0, g = 0, b = 0, n = 0;
       for (int sy = y0; sy < y1; ++sy) {
         for (int sx = x0; sx < x1; ++sx) {

@@ -159,7 +159,7 @@ std::vector<TShape> BirdShapes(int frame) {
 TBitmap32 PaintBirdFrame(int frame) {
   TBitmap32 soft = RenderShapes(kBirdWidth, kBirdHeight, BirdShapes(frame));
   // A GIF knows only opaque and transparent pixels: half-covered edge pixels decide by coverage.
-  for (auto& px : soft.Bits) px = AlphaOf(px) >= 110 ? (px | 0xFF000000u) : 0u;
+  soft.ForEachPixel([](TColor32& px) { px = AlphaOf(px) >= 110 ? (px | 0xFF000000u) : 0u; });
   return soft;
 }
 

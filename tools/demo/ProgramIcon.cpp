@@ -83,7 +83,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 // the systems that draw without the alpha).
 std::vector<uint8_t> IconDib(const TBitmap32& image) {
   std::vector<uint8_t> dib;
-  const auto w = uint32_t(image.Width), h = uint32_t(image.Height);
+  const auto w = uint32_t(image.Width()), h = uint32_t(image.Height());
   const uint32_t maskStride = ((w + 31) / 32) * 4;
   Put32(dib, 40);
   Put32(dib, w);
@@ -93,11 +93,11 @@ std::vector<uint8_t> IconDib(const TBitmap32& image) {
   Put32(dib, 0);   // BI_RGB
   Put32(dib, w * h * 4 + maskStride * h);
   for (int i = 0; i < 4; ++i) Put32(dib, 0);  // resolution and palette: unused
-  for (int32_t y = image.Height - 1; y >= 0; --y)
-    for (int32_t x = 0; x < image.Width; ++x) Put32(dib, image.Pixel(x, y));
-  for (int32_t y = image.Height - 1; y >= 0; --y) {
+  for (int32_t y = image.Height() - 1; y >= 0; --y)
+    for (int32_t x = 0; x < image.Width(); ++x) Put32(dib, image.Pixel(x, y));
+  for (int32_t y = image.Height() - 1; y >= 0; --y) {
     std::vector<uint8_t> row(maskStride, 0);
-    for (int32_t x = 0; x < image.Width; ++x)
+    for (int32_t x = 0; x < image.Width(); ++x)
       if (AlphaOf(image.Pixel(x, y)) == 0) row[size_t(x) / 8] |= uint8_t(0x80u >> (x % 8));
     dib.insert(dib.end(), row.begin(), row.end());
   }
@@ -109,9 +109,9 @@ std::vector<uint8_t> IconDib(const TBitmap32& image) {
 std::vector<uint8_t> EncodeIco(std::span<const TBitmap32> images) {
   std::vector<std::vector<uint8_t>> bodies;
   for (const TBitmap32& image : images) {
-    if (image.Width != image.Height || image.Width < 1 || image.Width > 256)
+    if (image.Width() != image.Height() || image.Width() < 1 || image.Width() > 256)
       throw std::invalid_argument("icon images are square, 1 to 256 pixels");
-    bodies.push_back(image.Width == 256 ? EncodePng(image, true) : IconDib(image));
+    bodies.push_back(image.Width() == 256 ? EncodePng(image, true) : IconDib(image));
   }
   std::vector<uint8_t> ico;
   Put16(ico, 0);  // reserved
@@ -119,7 +119,7 @@ std::vector<uint8_t> EncodeIco(std::span<const TBitmap32> images) {
   Put16(ico, uint32_t(images.size()));
   uint32_t offset = 6 + 16 * uint32_t(images.size());
   for (size_t i = 0; i < images.size(); ++i) {
-    const int32_t side = images[i].Width;
+    const int32_t side = images[i].Width();
     ico.push_back(uint8_t(side == 256 ? 0 : side));  // 0 stands for 256
     ico.push_back(uint8_t(side == 256 ? 0 : side));
     ico.push_back(0);  // no palette

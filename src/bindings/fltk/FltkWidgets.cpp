@@ -168,18 +168,18 @@ TPreviewBox::TPreviewBox(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
 }
 
 void TPreviewBox::Show(const TBitmap32& picture) {
-  if (!Image || Image->w() != picture.Width || Image->h() != picture.Height) {
+  if (!Image || Image->w() != picture.Width() || Image->h() != picture.Height()) {
     Image.reset();  // it points into the buffer
-    Rgb.assign(size_t(std::max(picture.Width, 0)) * size_t(std::max(picture.Height, 0)) * 3, 0);
-    if (!Rgb.empty()) Image = std::make_unique<Fl_RGB_Image>(Rgb.data(), picture.Width, picture.Height, 3);
+    Rgb.assign(size_t(std::max(picture.Width(), 0)) * size_t(std::max(picture.Height(), 0)) * 3, 0);
+    if (!Rgb.empty()) Image = std::make_unique<Fl_RGB_Image>(Rgb.data(), picture.Width(), picture.Height(), 3);
   }
   uint8_t* out = Rgb.data();
-  for (const TColor32 c : picture.Bits) {
+  picture.ForEachPixel([&](TColor32 c) {
     out[0] = RedOf(c);
     out[1] = GreenOf(c);
     out[2] = BlueOf(c);
     out += 3;
-  }
+  });
   if (Image) Image->uncache();  // the server's copy is of the previous picture
   redraw();
 }

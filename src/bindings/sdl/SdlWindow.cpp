@@ -15,7 +15,7 @@ constexpr uint32_t kCoverFlags =
 // `inPlace`) and paints the rest black.
 void Blit(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y, bool inPlace) {
   const SDL_Rect all{0, 0, surface->w, surface->h};
-  SDL_Rect pic{x, y, frame.Width, frame.Height};
+  SDL_Rect pic{x, y, frame.Width(), frame.Height()};
   SDL_Rect vis;
   const uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
   if (frame.Empty() || !SDL_IntersectRect(&all, &pic, &vis)) {
@@ -52,7 +52,7 @@ void Blit(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y, bo
 void BlitChanged(SDL_Surface* surface, const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed,
                  bool inPlace, std::vector<SDL_Rect>& updates) {
   const SDL_Rect all{0, 0, surface->w, surface->h};
-  const SDL_Rect pic{x, y, frame.Width, frame.Height};
+  const SDL_Rect pic{x, y, frame.Width(), frame.Height()};
   SDL_Rect vis;
   if (frame.Empty() || !SDL_IntersectRect(&all, &pic, &vis)) return;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
@@ -302,13 +302,13 @@ void TSdlWindow::PaintOn(SDL_Window* w, TSurfaceState& state, const TBitmap32& f
     return;
   }
   const bool same = !state.RepaintAll && &frame == state.Painted && surface == state.Surface && x == state.X &&
-                    y == state.Y && frame.Width == state.Width && frame.Height == state.Height;
+                    y == state.Y && frame.Width() == state.Width && frame.Height() == state.Height;
   state.Painted = &frame;
   state.Surface = surface;
   state.X = x;
   state.Y = y;
-  state.Width = frame.Width;
-  state.Height = frame.Height;
+  state.Width = frame.Width();
+  state.Height = frame.Height();
   if (!same) {
     state.RepaintAll = false;
     Blit(surface, frame, x, y, composedHere);

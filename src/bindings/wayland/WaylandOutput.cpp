@@ -201,8 +201,8 @@ TWaylandOutput::TBuffer* TWaylandOutput::FreeBuffer() {
 
 // The frame's pixels are 0xAARRGGBB words, the layout of XRGB8888: rows copy as they are.
 void TWaylandOutput::CopyRect(TBuffer& b, const TBitmap32& frame, int32_t x, int32_t y, const TRect& r) {
-  const int32_t left = std::max({r.Left, x, 0}), right = std::min({r.Right, x + frame.Width, b.Width});
-  const int32_t top = std::max({r.Top, y, 0}), bottom = std::min({r.Bottom, y + frame.Height, b.Height});
+  const int32_t left = std::max({r.Left, x, 0}), right = std::min({r.Right, x + frame.Width(), b.Width});
+  const int32_t top = std::max({r.Top, y, 0}), bottom = std::min({r.Bottom, y + frame.Height(), b.Height});
   if (left >= right || top >= bottom) return;
   auto* base = reinterpret_cast<TColor32*>(b.Memory->Data());
   for (int32_t row = top; row < bottom; ++row)
@@ -212,21 +212,21 @@ void TWaylandOutput::CopyRect(TBuffer& b, const TBitmap32& frame, int32_t x, int
 
 void TWaylandOutput::CopyWhole(TBuffer& b, const TBitmap32& frame, int32_t x, int32_t y) {
   std::memset(b.Memory->Data(), 0, b.Memory->Size());  // black around the picture
-  if (!frame.Empty()) CopyRect(b, frame, x, y, TRect{x, y, x + frame.Width, y + frame.Height});
+  if (!frame.Empty()) CopyRect(b, frame, x, y, TRect{x, y, x + frame.Width(), y + frame.Height()});
 }
 
 void TWaylandOutput::Paint(const TBitmap32& frame, int32_t x, int32_t y, std::span<const TRect> changed) {
   if (!Configured() || Unmapped) return;
-  const bool same = &frame == PaintedFrame && x == PaintedX && y == PaintedY && frame.Width == PaintedWidth &&
-                    frame.Height == PaintedHeight;
+  const bool same = &frame == PaintedFrame && x == PaintedX && y == PaintedY && frame.Width() == PaintedWidth &&
+                    frame.Height() == PaintedHeight;
   if (!same) {
     History.clear();
     for (auto& b : Buffers) b->Frame = 0;
     PaintedFrame = &frame;
     PaintedX = x;
     PaintedY = y;
-    PaintedWidth = frame.Width;
-    PaintedHeight = frame.Height;
+    PaintedWidth = frame.Width();
+    PaintedHeight = frame.Height();
   }
   ++FrameNumber;
   std::vector<TRect> moved;

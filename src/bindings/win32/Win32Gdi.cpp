@@ -6,8 +6,8 @@ namespace lumi::win32 {
 
 void CopyFramePart(HDC dc, const TBitmap32& frame, int32_t x, int32_t y, const RECT& part) {
   if (frame.Empty()) return;
-  RECT r{std::max<LONG>(part.left, 0), std::max<LONG>(part.top, 0), std::min<LONG>(part.right, frame.Width),
-         std::min<LONG>(part.bottom, frame.Height)};
+  RECT r{std::max<LONG>(part.left, 0), std::max<LONG>(part.top, 0), std::min<LONG>(part.right, frame.Width()),
+         std::min<LONG>(part.bottom, frame.Height())};
   if (r.right <= r.left || r.bottom <= r.top) return;
   // A top-down 32-bit DIB of the rows r.top .. r.bottom: TColor32 is GDI's BGRA byte order.
   BITMAPINFO bi{};
@@ -26,7 +26,7 @@ void StretchFrame(HDC dc, const TBitmap32& frame, const RECT& to) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = frame.RowPitch();
-  bi.bmiHeader.biHeight = -frame.Height;
+  bi.bmiHeader.biHeight = -frame.Height();
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
@@ -34,7 +34,7 @@ void StretchFrame(HDC dc, const TBitmap32& frame, const RECT& to) {
   // them; it needs the brush origin set afresh.
   SetStretchBltMode(dc, HALFTONE);
   SetBrushOrgEx(dc, 0, 0, nullptr);
-  StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, frame.Width, frame.Height,
+  StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, frame.Width(), frame.Height(),
                 frame.Row(0), &bi, DIB_RGB_COLORS, SRCCOPY);
 }
 
@@ -46,11 +46,11 @@ void CopyFrame(HDC dc, const TBitmap32& frame, int32_t x, int32_t y, int32_t w, 
     return;
   }
   const LONG l = std::clamp(x, 0, w), t = std::clamp(y, 0, h);
-  const LONG r = std::clamp(x + frame.Width, 0, w), b = std::clamp(y + frame.Height, 0, h);
+  const LONG r = std::clamp(x + frame.Width(), 0, w), b = std::clamp(y + frame.Height(), 0, h);
   const RECT bands[4] = {{0, 0, w, t}, {0, b, w, h}, {0, t, l, b}, {r, t, w, b}};
   for (const RECT& band : bands)
     if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
-  CopyFramePart(dc, frame, x, y, RECT{0, 0, frame.Width, frame.Height});
+  CopyFramePart(dc, frame, x, y, RECT{0, 0, frame.Width(), frame.Height()});
 }
 
 }  // namespace lumi::win32

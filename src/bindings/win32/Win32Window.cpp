@@ -356,12 +356,12 @@ void TWin32Window::PaintScreen(int32_t index, const TBitmap32& frame, int32_t x,
 void TWin32Window::PaintOn(HWND hwnd, TPaintState& state, int32_t width, int32_t height, const TBitmap32& frame,
                            int32_t x, int32_t y, std::span<const TRect> changed) {
   const bool same = !state.RepaintAll && &frame == state.Painted && x == state.X && y == state.Y &&
-                    frame.Width == state.Width && frame.Height == state.Height;
+                    frame.Width() == state.Width && frame.Height() == state.Height;
   state.Painted = &frame;
   state.X = x;
   state.Y = y;
-  state.Width = frame.Width;
-  state.Height = frame.Height;
+  state.Width = frame.Width();
+  state.Height = frame.Height();
   HDC dc = GetDC(hwnd);
   if (!dc) return;
   if (!same) {

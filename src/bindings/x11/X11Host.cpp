@@ -231,7 +231,7 @@ void TX11Window::PutParts(const TBitmap32& frame, int32_t x, int32_t y, int32_t 
   Impl->Shown = nullptr;
   // The visible part of the frame.
   const int x0 = std::max(0, x), y0 = std::max(0, y);
-  const int x1 = std::min(windowW, x + frame.Width), y1 = std::min(windowH, y + frame.Height);
+  const int x1 = std::min(windowW, x + frame.Width()), y1 = std::min(windowH, y + frame.Height());
   const bool lent = !frame.Empty() && Impl->LentPixels && frame.Row(0) == Impl->LentPixels;
   // Composed into an image that has been replaced since: that memory is gone.
   const bool stale = lent && Impl->LentImage != Impl->Image;

@@ -94,7 +94,7 @@ bool codecs::DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::s
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  for (auto& p : result.Bits) p |= 0xFF000000u;
+  result.ForEachPixel([](TColor32& p) { p |= 0xFF000000u; });
   out = std::move(result);
   return true;
 }

@@ -37,13 +37,13 @@ TPictureResult DecodePicture(std::span<const uint8_t> bytes) {
 }
 
 void SeparateAlphaPlane(TDecodedImage& image, bool hasAlpha) {
-  TPixels& pixels = image.Pixels.Bits;
+  image.Alpha.clear();
   if (hasAlpha) {
-    image.Alpha.resize(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) image.Alpha[i] = AlphaOf(pixels[i]);
+    image.Alpha.reserve(size_t(image.Pixels.Width()) * size_t(image.Pixels.Height()));
+    image.Pixels.ForEachPixel([&](TColor32 p) { image.Alpha.push_back(AlphaOf(p)); });
   }
   image.HasAlpha = hasAlpha;
-  for (TColor32& p : pixels) p |= 0xFF000000u;
+  image.Pixels.ForEachPixel([](TColor32& p) { p |= 0xFF000000u; });
 }
 
 TColor32 TGifData::ColorOf(const TGifFrame& f, uint8_t index) const {

@@ -29,8 +29,8 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap32& bmp, int quality) {
   }
   jpeg_create_compress(&cinfo);
   jpeg_mem_dest(&cinfo, &mem, &memSize);
-  cinfo.image_width = JDIMENSION(bmp.Width);
-  cinfo.image_height = JDIMENSION(bmp.Height);
+  cinfo.image_width = JDIMENSION(bmp.Width());
+  cinfo.image_height = JDIMENSION(bmp.Height());
   cinfo.input_components = 4;
   cinfo.in_color_space = JCS_EXT_BGRX;
   jpeg_set_defaults(&cinfo);
@@ -69,14 +69,14 @@ std::vector<uint8_t> EncodePngFast(const TBitmap32& bmp, bool withAlpha) {
     return {};
   }
   const size_t channels = withAlpha ? 4 : 3;
-  std::vector<png_byte> row(size_t(bmp.Width) * channels);
+  std::vector<png_byte> row(size_t(bmp.Width()) * channels);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return {};
   }
-  out.reserve(size_t(bmp.Width) * size_t(bmp.Height) * channels / 2);
+  out.reserve(size_t(bmp.Width()) * size_t(bmp.Height()) * channels / 2);
   png_set_write_fn(png, &out, AppendPngBytes, FlushNothing);
-  png_set_IHDR(png, info, png_uint_32(bmp.Width), png_uint_32(bmp.Height), 8,
+  png_set_IHDR(png, info, png_uint_32(bmp.Width()), png_uint_32(bmp.Height()), 8,
                withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 1);
@@ -84,10 +84,10 @@ std::vector<uint8_t> EncodePngFast(const TBitmap32& bmp, bool withAlpha) {
   // Fewer, larger IDAT chunks: less per-chunk overhead on frames of several megabytes.
   png_set_compression_buffer_size(png, 1u << 17);
   png_write_info(png, info);
-  for (int32_t y = 0; y < bmp.Height; ++y) {
+  for (int32_t y = 0; y < bmp.Height(); ++y) {
     const TColor32* src = bmp.Row(y);
     png_byte* dst = row.data();
-    for (int32_t x = 0; x < bmp.Width; ++x, dst += channels) {
+    for (int32_t x = 0; x < bmp.Width(); ++x, dst += channels) {
       dst[0] = RedOf(src[x]);
       dst[1] = GreenOf(src[x]);
       dst[2] = BlueOf(src[x]);
@@ -107,25 +107,32 @@ std::vector<uint8_t> EncodePng(const TBitmap32& bmp, bool withAlpha, TPngEffort 
   if (effort == TPngEffort::Fast) return EncodePngFast(bmp, withAlpha);
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
-  img.width = png_uint_32(bmp.Width);
-  img.height = png_uint_32(bmp.Height);
+  img.width = png_uint_32(bmp.Width());
+  img.height = png_uint_32(bmp.Height());
   // Without alpha the picture is written as RGB so that every reader sees it opaque.
   img.format = withAlpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+  // With alpha the rows are written as they lie, a view's pitch apart; without, they are packed
+  // into RGB first.
   std::vector<uint8_t> packed;
-  const void* pixels = bmp.Bits.data();
+  const void* pixels = bmp.Row(0);
+  png_int_32 stride = png_int_32(bmp.RowPitch()) * 4;
   if (!withAlpha) {
-    packed.resize(bmp.Bits.size() * 3);
-    for (size_t i = 0; i < bmp.Bits.size(); ++i) {
-      packed[i * 3 + 0] = BlueOf(bmp.Bits[i]);
-      packed[i * 3 + 1] = GreenOf(bmp.Bits[i]);
-      packed[i * 3 + 2] = RedOf(bmp.Bits[i]);
-    }
+    const size_t w = size_t(bmp.Width());
+    packed.resize(w * size_t(bmp.Height()) * 3);
+    uint8_t* dst = packed.data();
+    for (int32_t y = 0; y < bmp.Height(); ++y)
+      for (const TColor32 *p = bmp.Row(y), *end = p + w; p != end; ++p, dst += 3) {
+        dst[0] = BlueOf(*p);
+        dst[1] = GreenOf(*p);
+        dst[2] = RedOf(*p);
+      }
     pixels = packed.data();
+    stride = 0;
   }
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels, 0, nullptr)) return {};
+  if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels, stride, nullptr)) return {};
   std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels, 0, nullptr)) return {};
+  if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels, stride, nullptr)) return {};
   out.resize(size);
   return out;
 }

@@ -56,7 +56,7 @@ bool codecs::DecodePng(const uint8_t* data, size_t size, TDecodedImage& out, std
   img.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
   TDecodedImage result;
   result.Pixels.SetSize(int32_t(img.width), int32_t(img.height));
-  if (!png_image_finish_read(&img, nullptr, result.Pixels.Bits.data(), 0, nullptr)) {
+  if (!png_image_finish_read(&img, nullptr, result.Pixels.Row(0), png_int_32(result.Pixels.RowPitch()) * 4, nullptr)) {
     Fail(error, std::string("PNG: ") + img.message);
     png_image_free(&img);
     return false;

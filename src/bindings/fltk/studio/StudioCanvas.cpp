@@ -11,20 +11,20 @@ namespace lumi {
 
 namespace {
 void ToRgb(const TBitmap32& bitmap, std::vector<uint8_t>& rgb) {
-  rgb.resize(bitmap.Bits.size() * 3);
+  rgb.resize(size_t(bitmap.Width()) * size_t(bitmap.Height()) * 3);
   uint8_t* p = rgb.data();
-  for (TColor32 c : bitmap.Bits) {
+  bitmap.ForEachPixel([&](TColor32 c) {
     *p++ = uint8_t(c >> 16);
     *p++ = uint8_t(c >> 8);
     *p++ = uint8_t(c);
-  }
+  });
 }
 }  // namespace
 
 TStudioCanvas::TStudioCanvas(int x, int y, int w, int h, TSceneDocument& document, TStudioTools& tools)
     : Fl_Widget(x, y, w, h), Document(document), Tools(tools) {
   View.SetViewport(w, h);
-  View.ShowPicture(document.Photo().Width, document.Photo().Height);
+  View.ShowPicture(document.Photo().Width(), document.Photo().Height());
 }
 
 void TStudioCanvas::resize(int x, int y, int w, int h) {
@@ -37,12 +37,12 @@ void TStudioCanvas::draw() {
   if (Frame && !Frame->Empty()) {
     fl_rectf(x(), y(), w(), h(), fl_rgb_color(0x20, 0x20, 0x20));
     ToRgb(*Frame, Rgb);
-    const int fw = std::min(Frame->Width, w()), fh = std::min(Frame->Height, h());
-    fl_draw_image(Rgb.data(), x() + (w() - fw) / 2, y() + (h() - fh) / 2, fw, fh, 3, Frame->Width * 3);
+    const int fw = std::min(Frame->Width(), w()), fh = std::min(Frame->Height(), h());
+    fl_draw_image(Rgb.data(), x() + (w() - fw) / 2, y() + (h() - fh) / 2, fw, fh, 3, Frame->Width() * 3);
   } else {
     ComposeCanvas(Document.Photo(), Document.RegionMap(), Tools.Overlay, View, Composed);
     ToRgb(Composed, Rgb);
-    fl_draw_image(Rgb.data(), x(), y(), Composed.Width, Composed.Height, 3, 0);
+    fl_draw_image(Rgb.data(), x(), y(), Composed.Width(), Composed.Height(), 3, 0);
     // The polygon so far, and the brush's outline under the mouse.
     const double z = View.Zoom();
     const auto sx = [&](int32_t px) { return x() + View.OriginX() + int(px * z + z / 2); };
@@ -98,7 +98,7 @@ bool TStudioCanvas::DragObject(int event) {
   }
   if (Dragged == TObjectHandle::Nothing) return false;
   const TObjectHandles start = ObjectHandlesOf(Document, ObjectShown);
-  Dragging = DragHandle(start, Dragged, DragFrom, at, Document.Photo().Width, Document.Photo().Height);
+  Dragging = DragHandle(start, Dragged, DragFrom, at, Document.Photo().Width(), Document.Photo().Height());
   if (event == FL_RELEASE) {
     Dragged = TObjectHandle::Nothing;
     if (Dragging != start) Edit([&] { Document.SetObjectValues(ObjectShown, HandleValues(Dragging)); });

@@ -709,7 +709,7 @@ void TStudioWindow::Refresh() {
   RefreshSounds();
   RefreshObjects();
   const std::string zoom = std::to_string(int(Canvas->View.Zoom() * 100 + 0.5)) + " %";
-  StatusText = zoom + "   " + std::to_string(Document.Photo().Width) + " x " + std::to_string(Document.Photo().Height) +
+  StatusText = zoom + "   " + std::to_string(Document.Photo().Width()) + " x " + std::to_string(Document.Photo().Height()) +
                "   radius " + std::to_string(Tools.Radius) +
                (Folder.empty() ? std::string() : "   saves to " + Folder);
   Status->label(StatusText.c_str());
@@ -786,7 +786,7 @@ void TStudioWindow::NextFrame(void* self) {
 void TStudioWindow::NewPicture() {
   if (Preview.Playing()) PlayPause();
   Tools = TStudioTools{};
-  Canvas->View.ShowPicture(Document.Photo().Width, Document.Photo().Height);
+  Canvas->View.ShowPicture(Document.Photo().Width(), Document.Photo().Height());
   Refresh();
 }
 

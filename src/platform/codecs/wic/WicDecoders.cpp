@@ -61,7 +61,8 @@ bool DecodeFirstFrameBgra(const uint8_t* data, size_t size, const GUID& containe
     return Fail(error, std::string(what) + ": unsupported pixel format");
   TBitmap32 pixels;
   pixels.SetSize(int32_t(w), int32_t(h));
-  if (FAILED(bgra->CopyPixels(nullptr, w * 4, UINT(pixels.Bits.size() * 4), reinterpret_cast<BYTE*>(pixels.Bits.data()))))
+  const UINT stride = UINT(pixels.RowPitch()) * 4;
+  if (FAILED(bgra->CopyPixels(nullptr, stride, stride * h, reinterpret_cast<BYTE*>(pixels.Row(0)))))
     return Fail(error, std::string(what) + ": data broken");
   out = std::move(pixels);
   return true;
@@ -133,7 +134,7 @@ TGifLayout WalkGif(const uint8_t* d, size_t n) {
 bool codecs::DecodeJpeg(const uint8_t* data, size_t size, TBitmap32& out, std::string* error) {
   if (!data || size == 0) return Fail(error, "empty JPEG picture");
   if (!DecodeFirstFrameBgra(data, size, GUID_ContainerFormatJpeg, "JPEG", out, nullptr, error)) return false;
-  for (auto& p : out.Bits) p |= 0xFF000000u;
+  out.ForEachPixel([](TColor32& p) { p |= 0xFF000000u; });
   return true;
 }
 

@@ -37,7 +37,7 @@ std::vector<uint8_t> EncodeWic(const GUID& container, const TBitmap32& bmp, bool
     options->Write(1, &option, &value);
   }
   if (FAILED(frame->Initialize(options.Get()))) return {};
-  const UINT w = UINT(bmp.Width), h = UINT(bmp.Height);
+  const UINT w = UINT(bmp.Width()), h = UINT(bmp.Height());
   if (FAILED(frame->SetSize(w, h))) return {};
   WICPixelFormatGUID format = alpha ? GUID_WICPixelFormat32bppBGRA : GUID_WICPixelFormat24bppBGR;
   if (FAILED(frame->SetPixelFormat(&format))) return {};
