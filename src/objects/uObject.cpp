@@ -282,7 +282,8 @@ void TAnimObject::EndShowing(uint32_t now) {
 }
 
 void TAnimObject::Tick(uint32_t now) {
-  if (!Random || Schedule.ShowStart == kFinishedShowStart) return;  // not prepared, or finished  // finished until the next StartAnimation
+  // Never started, or finished until the next start.
+  if (!Random || Schedule.ShowStart == kFinishedShowStart) return;
 
   const int64_t elapsed = uint32_t(now - Schedule.ShowStart);
   AwaitShowing(elapsed);
@@ -303,6 +304,9 @@ void TAnimObject::Tick(uint32_t now) {
 
 void TAnimObject::StartAnimation(uint32_t now, TRandom& random) {
   StopAnimation();
+  // Set before Prepare: an object whose picture is missing is not prepared, yet it ticks (and
+  // draws from the play's generator) like any other.
+  Random = &random;
   Prepare(now, random);
   Running = true;
 }

@@ -79,7 +79,7 @@ class TAnimObject {
   // from `random` (the play's generator, which must outlive the play) whenever it moves.
   void StartAnimation(uint32_t now, TRandom& random);
   // One step at `now`: the show schedule, the fades, the motion and the facing, then the
-  // snapshot the engine draws. Nothing for an object not prepared.
+  // snapshot the engine draws. Nothing for an object never started.
   void Tick(uint32_t now);
   int32_t ScreenLeft() const;
   int32_t ScreenTop() const;

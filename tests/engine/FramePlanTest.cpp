@@ -15,7 +15,9 @@ using test::PaintRegion;
 constexpr int32_t kW = 40, kH = 30, kWaterTop = 20;
 
 struct TWater {
-  int32_t WaveType, Ripple, Jitter;
+  int32_t WaveType;
+  uint8_t Ripple;
+  int32_t Jitter;
 };
 
 // A scene with water in rows 20..29, whole width; `overlay` puts the clock over it.
