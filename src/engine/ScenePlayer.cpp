@@ -38,8 +38,9 @@ void TScenePlayer::Start(const TPlayOptions& options, int32_t screenWidth, int32
   Played.reset();
   if (!HasPicture()) return;
   Filled = options.Stretch && !options.Proportional;
+  // Fitted straight from the scene's pictures; at their own size they are shared, not copied.
   Played = Project->CopyForPlay();
-  if (options.Stretch) FitProjectToScreen(options.Proportional, *Played, screenWidth, screenHeight);
+  FitSceneToScreen(options.Stretch, options.Proportional, *Project, *Played, screenWidth, screenHeight);
   Played->SetSpeed(options.Speed);
   Engine = std::make_unique<TAnimEngine>(Time, Seed);
   Engine->SetProject(Played.get());

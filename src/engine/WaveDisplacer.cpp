@@ -31,8 +31,8 @@ using wave::TableCos;
 
 void TWaveDisplacer::Bind(const TRegionLayout& layout, const TRippleCache& ripples, const wave::TWaveRecords& waves,
                           const TBitmap32& source) {
-  if (source.IsView() || source.Width() != layout.Width() || source.Height() != layout.Height())
-    throw std::logic_error("the waves read a picture of their own of the layout's size");
+  if (source.RowPitch() != layout.Width() || source.Height() != layout.Height())
+    throw std::logic_error("the waves read a picture of the layout's size whose rows lie one after another");
   Layout = &layout;
   Ripples = &ripples;
   Waves = waves;

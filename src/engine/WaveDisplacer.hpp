@@ -20,8 +20,8 @@ class TWaveDisplacer {
   static constexpr int kWaveCount = wave::kWaveCount;
 
   // What the frames read, owned elsewhere: the layout and the ripple cache built for it, the
-  // wave records and the source picture, a picture of its own of the layout's size (its rows
-  // lie one after another, indexed like the layout's map). Throws std::logic_error for any other.
+  // wave records and the source picture, of the layout's size with its rows one after another
+  // (indexed like the layout's map). Throws std::logic_error for any other.
   void Bind(const TRegionLayout& layout, const TRippleCache& ripples, const wave::TWaveRecords& waves,
             const TBitmap32& source);
 

@@ -91,8 +91,6 @@ bool TProject::Load(const std::function<void(TFileLoader&)>& read) {
 
 std::unique_ptr<TProject> TProject::CopyForPlay() const {
   auto copy = std::make_unique<TProject>();
-  copy->Background.Assign(Background);
-  copy->WaveMap.Assign(WaveMap);
   copy->WaveParams = WaveParams;
   copy->Weather = Weather;
   copy->Title = Title;

@@ -57,9 +57,9 @@ class TProject {
 
   // Points sound slots and objects at the files unpacked into `folder` (ending in '/').
   void RelocateMedia(const std::string& folder);
-  // A copy to play: every value, the pictures and the objects with their decoded pictures (each
-  // object a fresh one that has not played). The copy may be fitted and played while this stays
-  // as it is.
+  // A copy to play: every value and the objects with their decoded pictures (each object a fresh
+  // one that has not played), but the background and the region map, which the play makes from
+  // these (FitSceneToScreen). The copy may be played while this stays as it is.
   std::unique_ptr<TProject> CopyForPlay() const;
   TWaveParam& GetWaveParam(int index) { return WaveParams[size_t(index)]; }
   void SetSpeed(int32_t speed) { Speed = speed; }
