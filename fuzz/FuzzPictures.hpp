@@ -19,9 +19,9 @@ inline TBitmap32 Gradient(int32_t w, int32_t h) {
 // bitsPerPixel 24 or 32, or 8 with a grey palette (pixels by their green channel).
 inline std::vector<uint8_t> WriteBmp(const TBitmap32& b, int bitsPerPixel) {
   const uint32_t colours = bitsPerPixel == 8 ? 256 : 0;
-  const size_t stride = ((size_t(b.Width) * size_t(bitsPerPixel) + 31) / 32) * 4;
+  const size_t stride = ((size_t(b.Width()) * size_t(bitsPerPixel) + 31) / 32) * 4;
   const uint32_t pixelsAt = 54 + colours * 4;
-  std::vector<uint8_t> out(pixelsAt + stride * size_t(b.Height));
+  std::vector<uint8_t> out(pixelsAt + stride * size_t(b.Height()));
   auto le = [&](size_t at, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
   };
@@ -29,15 +29,15 @@ inline std::vector<uint8_t> WriteBmp(const TBitmap32& b, int bitsPerPixel) {
   le(2, uint32_t(out.size()), 4);
   le(10, pixelsAt, 4);
   le(14, 40, 4);
-  le(18, uint32_t(b.Width), 4);
-  le(22, uint32_t(b.Height), 4);
+  le(18, uint32_t(b.Width()), 4);
+  le(22, uint32_t(b.Height()), 4);
   le(26, 1, 2);
   le(28, uint32_t(bitsPerPixel), 2);
   le(46, colours, 4);
   for (uint32_t i = 0; i < colours; ++i) le(54 + i * 4, i * 0x010101u, 4);
-  for (int32_t y = 0; y < b.Height; ++y) {
-    uint8_t* row = out.data() + pixelsAt + stride * size_t(b.Height - 1 - y);
-    for (int32_t x = 0; x < b.Width; ++x) {
+  for (int32_t y = 0; y < b.Height(); ++y) {
+    uint8_t* row = out.data() + pixelsAt + stride * size_t(b.Height() - 1 - y);
+    for (int32_t x = 0; x < b.Width(); ++x) {
       const TColor32 c = b.Pixel(x, y);
       if (bitsPerPixel == 8) {
         row[x] = GreenOf(c);

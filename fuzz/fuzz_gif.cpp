@@ -38,11 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (int64_t(gif.Width) * gif.Height > 1'000'000) return 0;
   const std::string file = fuzz::InputFile(data, size);
   TSimulatedClock clock(1000);
-  SetClock(&clock);
-  SeedRandom(1);
+  TRandom random(1);
   {
     TAnimObjects objects;
-    objects.SetManualTicking(true);
     std::string text = kObjects;
     for (size_t at; (at = text.find("=input")) != std::string::npos;) text.replace(at + 1, 5, file);
     objects.LoadFromText(text);
@@ -50,21 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       obj->SceneWidth = kSceneWidth;
       obj->SceneHeight = kSceneHeight;
       obj->FrameRect = TRect{0, 0, kSceneWidth, kSceneHeight};
-      obj->StartAnimation();
+      obj->StartAnimation(clock.TickCount(), random);
     }
-    TObjectDriver driver(objects, clock);
+    TObjectDriver driver;
+    driver.Start(clock.TickCount());
     TBitmap32 scene(kSceneWidth, kSceneHeight);
     // Every frame once, and the first again: each step waits out the frame's delay.
     for (size_t i = 0; i <= gif.Frames.size(); ++i) {
       const int64_t us = GifFrameDelayMicros(gif.Frames[i % gif.Frames.size()], 100);
       clock.Advance(uint32_t(std::max<int64_t>(us / 1000, 5) - 5));
-      driver.Advance(5);
+      clock.Advance(5);
+      driver.AdvanceTo(objects, clock.TickCount(), 0);
       for (auto& obj : objects.Items) {
         obj->SyncPicture();
         obj->Draw(scene, obj->View());
       }
     }
   }
-  SetClock(nullptr);
   return 0;
 }

@@ -9,8 +9,8 @@
 namespace {
 
 void CheckPicture(const lumi::TBitmap32& b) {
-  if (b.Width <= 0 || b.Height <= 0 || !lumi::PictureSizeAllowed(b.Width, b.Height) ||
-      b.Bits.size() != size_t(b.Width) * size_t(b.Height))
+  if (b.Width() <= 0 || b.Height() <= 0 || !lumi::PictureSizeAllowed(b.Width(), b.Height()) ||
+      b.RowPitch() != b.Width())
     __builtin_trap();
 }
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDecodedImage png;
   if (DecodePng(data, size, png, &error)) {
     CheckPicture(png.Pixels);
-    if (png.HasAlpha && png.Alpha.size() != png.Pixels.Bits.size()) __builtin_trap();
+    if (png.HasAlpha && png.Alpha.size() != size_t(png.Pixels.Width()) * size_t(png.Pixels.Height())) __builtin_trap();
   }
   TBitmap32 bmp;
   if (DecodeBmp(data, size, bmp, &error)) CheckPicture(bmp);

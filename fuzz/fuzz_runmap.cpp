@@ -20,13 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::exception&) {
     return 0;
   }
-  if (!PictureSizeAllowed(bmp.Width, bmp.Height)) __builtin_trap();
+  if (!PictureSizeAllowed(bmp.Width(), bmp.Height())) __builtin_trap();
   // A map of width 0 (no runs) decodes to no pixels at all; no background ever matches it.
   if (bmp.Empty()) return 0;
   TBitmap32 again;
   DecodeRunMap(EncodeRunMap(bmp), again);
-  if (again.Width != bmp.Width || again.Height != bmp.Height) __builtin_trap();
-  for (size_t i = 0; i < bmp.Bits.size(); ++i)
-    if (RegionIndexOfColour(again.Bits[i]) != RegionIndexOfColour(bmp.Bits[i] & 0x00FFFFFF)) __builtin_trap();
+  if (again.Width() != bmp.Width() || again.Height() != bmp.Height()) __builtin_trap();
+  for (int32_t y = 0; y < bmp.Height(); ++y)
+    for (int32_t x = 0; x < bmp.Width(); ++x)
+      if (RegionIndexOfColour(again.Pixel(x, y)) != RegionIndexOfColour(bmp.Pixel(x, y) & 0x00FFFFFF)) __builtin_trap();
   return 0;
 }

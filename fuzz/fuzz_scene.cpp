@@ -51,24 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& media = MediaFolder();
   const std::string project = fuzz::InputFile(data, size);
   TSimulatedClock clock(0, TTimeOfDay{23, 59, 58});
-  SetClock(&clock);
-  SeedRandom(1);
   {
-    TScenePlayer scene;
+    TScenePlayer scene(clock, 1);
     if (scene.Load(project, media)) {
-      scene.Project->Objects.SetManualTicking(true);
       scene.Start(TPlayOptions{true, false, 100, true, 3}, kScreenWidth, kScreenHeight);
       if (scene.Engine) {
-        TObjectDriver driver(scene.Project->Objects, clock);
+        scene.Engine->MaxCatchUpRounds = 0;
         for (int i = 0; i < kFrames; ++i) {
-          driver.Advance(kFrameMs);
+          clock.Advance(kFrameMs);
           scene.Engine->RenderFrame();
         }
         const TBitmap32& frame = scene.Engine->OutputBitmap();
-        if (frame.Width != kScreenWidth || frame.Height != kScreenHeight) __builtin_trap();
+        if (frame.Width() != kScreenWidth || frame.Height() != kScreenHeight) __builtin_trap();
       }
     }
   }
-  SetClock(nullptr);
   return 0;
 }
