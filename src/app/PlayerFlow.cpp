@@ -59,6 +59,7 @@ int RunSaver(IPlayerPlatform& platform, TLastResort& lastResort, const TScenePat
     // The scene plays by the program's clock: the system's, or the one a test installed.
     TfmStndAlneScr form(paths.Exe, settings, *window, audio->Sound(), audio->Music(), placement, Clock());
     form.ContainerFile = paths.Container;
+    form.ReportError = [&platform](const std::string& message) { platform.ReportPlayError(message); };
     return lastResort.RunForm(*window, form, [&](const std::string& message) { platform.ReportError(message); });
   } catch (const std::exception& e) {
     platform.ReportError(e.what());

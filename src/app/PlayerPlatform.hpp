@@ -63,6 +63,9 @@ class IPlayerPlatform {
   // window of the player's (a message box) must never interrupt, so the message goes where
   // nobody has to answer it. Standard error unless the pieces know a quieter place.
   virtual void ReportPreviewError(const std::string& message) { ReportOnStandardError(message); }
+  // A failure while the scene plays (a frame, the music): the play goes on, so nothing may wait
+  // for an answer in front of it. Standard error unless the pieces know a quieter place.
+  virtual void ReportPlayError(const std::string& message) { ReportOnStandardError(message); }
 };
 
 }  // namespace lumi

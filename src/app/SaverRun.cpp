@@ -8,7 +8,7 @@ int RunSaverForm(IWindowHost& host, TfmStndAlneScr& form, const std::atomic<bool
                  const TErrorReport& report) {
   host.Attach(form);
   form.Stop = stop;
-  form.ReportError = report;
+  if (!form.ReportError) form.ReportError = report;
   form.FormCreate();
   int code = 0;
   bool started = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/codecs/PictureEncoding.hpp"
 #include "scene/ProjectWriter.hpp"
@@ -187,6 +188,7 @@ bool TFakeMusic::Open(const std::string& fileName) {
 }
 
 bool TFakeMusic::Play() {
+  if (PlayThrows) throw std::runtime_error("the device went away");
   ++Plays;
   Ended = false;
   return IsOpen;

@@ -150,6 +150,7 @@ class TFakeMusic final : public IMusicPlayer {
   int Plays = 0, Closes = 0;
   std::vector<int32_t> Volumes;
   bool IsOpen = false, Ended = false, Pending = false;
+  bool PlayThrows = false;  // Play fails with an exception, as a broken device may
   std::vector<std::string>* Log = nullptr;  // shared call log, when set
 
   bool Open(const std::string& fileName) override;

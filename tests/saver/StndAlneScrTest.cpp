@@ -674,6 +674,25 @@ TEST_F(StndAlneScr, MusicPlaysAndStartsAgainWhenItEnds) {
   EXPECT_EQ(Music.Plays, 2);
 }
 
+// A failure during play is told once through the form's error report, and the scene plays on.
+TEST_F(StndAlneScr, AFailureDuringPlayIsReportedOnceAndThePlayGoesOn) {
+  Music.PlayThrows = true;
+  auto& form = Create(Exe("Broken.scr", MusicScene(true)));
+  std::vector<std::string> told;
+  form.ReportError = [&](const std::string& message) { told.push_back(message); };
+  form.FormShow();
+  EXPECT_EQ(told, (std::vector<std::string>{"cannot play the music: the device went away"}));
+  for (int restart = 0; restart < 3; ++restart) {
+    Music.FinishTrack();
+    form.DispatchNotifications();
+  }
+  EXPECT_EQ(told.size(), 1u);  // the same failure again is not told again
+  const int paints = Window.Paints;
+  Frame();
+  EXPECT_EQ(Window.Paints, paints + 1);
+  CloseAndDestroy();
+}
+
 TEST_F(StndAlneScr, MusicSettingOverridesThePackage) {
   struct Case {
     bool header;
