@@ -2,8 +2,9 @@
 // A scene made ready to play on a screen: the scene as loaded (the project with its media pointed
 // at the unpacked files and every picture decoded), which stays as it was loaded and may be shared
 // by several plays, and this play of it: a copy fitted to the screen at the user's speed, with
-// objects of its own, and the engine that composes its frames. The saver window and the headless renderer share it, so both show the same
-// picture; the clock it plays by is the caller's (the system's, or a simulated one).
+// objects of its own, and the engine that composes its frames. The saver window and the headless
+// renderer share it, so both show the same picture; the clock it plays by is the caller's (the
+// system's, or a simulated one).
 #include <cstddef>
 #include <cstdint>
 #include <functional>

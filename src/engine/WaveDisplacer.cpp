@@ -1,11 +1,11 @@
 #include "engine/WaveDisplacer.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "engine/uRain.hpp"
 

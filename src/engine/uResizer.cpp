@@ -45,15 +45,6 @@ void ScaleWaves(TProject& project, double sx, double sy) {
 
 }  // namespace
 
-void FitProjectToScreen(bool proportional, TProject& project, int32_t width, int32_t height) {
-  const int32_t w = project.Background.Width(), h = project.Background.Height();
-  int32_t a = 0, b = 0;
-  if (!FittedSize(proportional, w, h, width, height, a, b)) return;
-  ScaleWaves(project, double(a) / double(w), double(b) / double(h));
-  StretchBilinear(project.Background, a, b, project.Background);
-  StretchNearest(project.WaveMap, a, b, project.WaveMap);
-}
-
 void FitSceneToScreen(bool stretch, bool proportional, const TProject& scene, TProject& play, int32_t width,
                       int32_t height) {
   const int32_t w = scene.Background.Width(), h = scene.Background.Height();

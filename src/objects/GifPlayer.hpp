@@ -17,8 +17,8 @@ void DrawGifFrame(const TGifData& gif, size_t index, TBitmap32& target);
 // units, under 3 -> 3), times 100 / speedPercent.
 int64_t GifFrameDelayMicros(const TGifFrame& f, int32_t speedPercent);
 
-// Decides when frames are due. Pure logic on tick counts. Steps counts frame changes since the start: the picture shows frame 0
-// at step 0.
+// Decides when frames are due. Pure logic on tick counts. Steps counts frame changes since the
+// start: the picture shows frame 0 at step 0.
 class TGifTimer {
  public:
   TGifTimer(const TGifData& gif, int32_t speedPercent, uint32_t startTick);

@@ -299,7 +299,8 @@ void TfmStndAlneScr::DispatchNotifications() {
 
 void TfmStndAlneScr::InitSounds() {
   if (!Scene.Project || !SoundEffect) return;
-  SoundSlots.Randomize(Time.TickCount());
+  const uint32_t now = Time.TickCount();
+  SoundSlots.Randomize(now);
   const int32_t count = Scene.Project->SoundCount();
   for (int32_t i = 0; i < count; ++i) {
     const TSoundRec& rec = Scene.Project->Sounds[size_t(i)];
@@ -308,15 +309,14 @@ void TfmStndAlneScr::InitSounds() {
       SoundEffect->AddSound("");  // keeps positions in the effect's list equal to slot numbers
     else
       loaded = SoundEffect->AddSound(rec.FileName);
-    SoundSlots.Add(rec, loaded, Time.TickCount());
+    SoundSlots.Add(rec, loaded, now);
   }
 }
 
 void TfmStndAlneScr::CheckSounds() {
+  const uint32_t now = Time.TickCount();
   for (int32_t i = 0; i < SoundSlots.Count(); ++i) {
-    // A close handled while an earlier slot started ends the frame.
-    if (Closing) return;
-    const TSoundSchedule::TStart start = SoundSlots.Check(i, Time.TickCount());
+    const TSoundSchedule::TStart start = SoundSlots.Check(i, now);
     if (start != TSoundSchedule::TStart::None) StartSlot(i, start == TSoundSchedule::TStart::Looping);
   }
 }

@@ -98,7 +98,8 @@ TBitmap32 Thumbnail(const TBitmap32& src) {
   int32_t w = std::max(1, int32_t(src.Width() * f)), h = std::max(1, int32_t(src.Height() * f));
   TBitmap32 t(w, h);
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) t.Pixel(x, y) = src.Pixel(int32_t(int64_t(x) * src.Width() / w), int32_t(int64_t(y) * src.Height() / h));
+    for (int32_t x = 0; x < w; ++x)
+      t.Pixel(x, y) = src.Pixel(int32_t(int64_t(x) * src.Width() / w), int32_t(int64_t(y) * src.Height() / h));
   return t;
 }
 

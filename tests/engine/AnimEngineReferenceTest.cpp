@@ -12,9 +12,6 @@
 #include "engine/uAnimEngine.hpp"
 #include "platform/Numeric.hpp"
 #include "platform/Random.hpp"
-#include "support/BitmapPixels.hpp"
-
-using lumi::test::Pixels;
 
 namespace lumi {
 namespace {
@@ -141,7 +138,8 @@ TEST_P(AnimEngineReferenceTest, WaterMatchesTheRulesFrameByFrame) {
       ReferenceWater(probe, *scene, source, expected);
       engine.RenderFrame();
       ASSERT_EQ(&engine.OutputBitmap(), overlay ? &probe.Composite() : &probe.WaveLayer());
-      ASSERT_EQ(Pixels(engine.OutputBitmap()), Pixels(expected)) << c.Name << " frame " << frame << " overlay " << overlay;
+      ASSERT_TRUE(engine.OutputBitmap().SamePixels(expected))
+          << c.Name << " frame " << frame << " overlay " << overlay;
     }
   }
 }

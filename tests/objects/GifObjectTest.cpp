@@ -210,7 +210,8 @@ TEST_F(GifObjectTest, OversizedAndBrokenGifsStayInvisible) {
   const std::string two = ThreeColours(10);
   for (size_t n = 0; n < two.size(); n += 7) {
     TGifObject& obj = Start(two.substr(0, n));
-    EXPECT_EQ(size_t(obj.PicWidth) * size_t(obj.PicHeight), size_t(obj.Picture.Width()) * size_t(obj.Picture.Height())) << n;
+    EXPECT_EQ(size_t(obj.PicWidth) * size_t(obj.PicHeight), size_t(obj.Picture.Width()) * size_t(obj.Picture.Height()))
+        << n;
     PixelAfter(obj, 1000);
   }
 }

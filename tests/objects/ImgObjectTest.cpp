@@ -181,7 +181,9 @@ TEST_F(ImgObjectTest, BrokenAndOversizedPicturesStayInvisible) {
     for (size_t n : {size_t(0), size_t(5), size_t(20), full / 2, full - 3}) {
       auto obj = Load(WriteBytes(names[k], files[k], n));
       // Whatever a decoder makes of a cut file, the object's picture is consistent.
-      EXPECT_EQ(size_t(obj->PicWidth) * size_t(obj->PicHeight), size_t(obj->Picture.Width()) * size_t(obj->Picture.Height())) << names[k] << " " << n;
+      EXPECT_EQ(size_t(obj->PicWidth) * size_t(obj->PicHeight),
+                size_t(obj->Picture.Width()) * size_t(obj->Picture.Height()))
+          << names[k] << " " << n;
       TBitmap32 t(30, 30, kGrey);
       obj->Draw(t, obj->View());
     }

@@ -526,7 +526,8 @@ TEST_F(StndAlneScr, HostedPlayerShowsBlackOverASceneItCannotUseAndWaitsForItsHos
   const std::string unreadable = Home.File("Missing.scr");
   for (const std::string& exe : {unreadable, Exe("Broken.scr", TSceneSpec())}) {
     if (exe != unreadable) WriteSceneFile(exe, WriteSceneContainer({{"ZRTemp.zrp", {1, 2, 3}}}, TContainerHeader()));
-    Form = std::make_unique<TfmStndAlneScr>(exe, TUserSettings(), Window, Sound, Music, TSaverPlacement::HostWindow, SimClock);
+    Form = std::make_unique<TfmStndAlneScr>(exe, TUserSettings(), Window, Sound, Music, TSaverPlacement::HostWindow,
+                                            SimClock);
     Window.Attach(*Form);
     Form->FormCreate();
     ASSERT_NO_THROW(Form->FormShow()) << exe;

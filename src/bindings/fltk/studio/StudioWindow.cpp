@@ -709,7 +709,8 @@ void TStudioWindow::Refresh() {
   RefreshSounds();
   RefreshObjects();
   const std::string zoom = std::to_string(int(Canvas->View.Zoom() * 100 + 0.5)) + " %";
-  StatusText = zoom + "   " + std::to_string(Document.Photo().Width()) + " x " + std::to_string(Document.Photo().Height()) +
+  const TBitmap32& photo = Document.Photo();
+  StatusText = zoom + "   " + std::to_string(photo.Width()) + " x " + std::to_string(photo.Height()) +
                "   radius " + std::to_string(Tools.Radius) +
                (Folder.empty() ? std::string() : "   saves to " + Folder);
   Status->label(StatusText.c_str());
